@@ -8,7 +8,7 @@ void RunState::reset() {
   pendingBreak_.store(false);
 }
 
-RunState& Run() {
+RunState& TheRunState() {
   static RunState state;
   return state;
 }
@@ -18,13 +18,13 @@ RunState& Run() {
 namespace vk::ops {
 
 int32_t ERRORLEVEL(std::optional<Value> newCode) {
-  const int32_t previous = Run().exitCode();
+  const int32_t previous = TheRunState().exitCode();
   if (newCode) {
-    Run().setExitCode(newCode->isNumber() ? static_cast<int32_t>(newCode->asInteger()) : 0);
+    TheRunState().setExitCode(newCode->isNumber() ? static_cast<int32_t>(newCode->asInteger()) : 0);
   }
   return previous;
 }
 
-void QUIT_() { Run().requestQuit(); }
+void QUIT_() { TheRunState().requestQuit(); }
 
 }  // namespace vk::ops

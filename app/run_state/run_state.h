@@ -39,7 +39,7 @@ class RunState {
   std::atomic<bool> pendingBreak_{false};
 };
 
-RunState& Run();
+RunState& TheRunState();
 
 }  // namespace vk
 
