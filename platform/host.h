@@ -1,0 +1,50 @@
+// Facts about the process and the machine that the error log, the table
+// header rewrite and the start-up switches report.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vk::platform {
+
+struct LocalDateTime {
+  int year = 1900;  // four digits
+  int month = 1;    // 1-12
+  int day = 1;      // 1-31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual LocalDateTime now() const = 0;
+  // Free physical memory in kilobytes, as the kernel reports it (0 if unknown).
+  virtual uint64_t freeMemoryKb() const = 0;
+  // One line: system, release, machine and, when known, the distribution's name.
+  virtual std::string operatingSystem() const = 0;
+};
+
+// The installed host; the POSIX one unless a test installed another.
+const Host& TheHost();
+
+// Installs a host for the lifetime of the guard (tests).
+class ScopedHost {
+ public:
+  explicit ScopedHost(std::unique_ptr<Host> host);
+  ~ScopedHost();
+  ScopedHost(const ScopedHost&) = delete;
+  ScopedHost& operator=(const ScopedHost&) = delete;
+
+ private:
+  std::unique_ptr<Host> host_;
+  const Host* previous_;
+};
+
+// The compiler that built the program and when, in the error log's forms.
+std::string CompilerDescription();
+std::string BuildDateTime();  // "Mmm dd yyyy hh:mm:ss"
+
+}  // namespace vk::platform

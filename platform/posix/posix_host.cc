@@ -1,0 +1,96 @@
+#include <sys/utsname.h>
+
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "platform/host.h"
+
+namespace vk::platform {
+namespace {
+
+// Reads "KEY=value" or "KEY=\"value\"" from an os-release style file.
+std::string OsReleaseValue(const char* path, const std::string& key) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + "=", 0) != 0) continue;
+    std::string value = line.substr(key.size() + 1);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    return value;
+  }
+  return {};
+}
+
+class PosixHost final : public Host {
+ public:
+  LocalDateTime now() const override {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                         local.tm_hour,        local.tm_min,     local.tm_sec};
+  }
+
+  uint64_t freeMemoryKb() const override {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    uint64_t value = 0;
+    std::string unit;
+    while (in >> key >> value) {
+      std::getline(in, unit);
+      if (key == "MemAvailable:") return value;
+    }
+    return 0;
+  }
+
+  std::string operatingSystem() const override {
+    utsname names{};
+    std::string text;
+    if (uname(&names) == 0) {
+      text = std::string(names.sysname) + " " + names.release + " " + names.machine;
+    }
+    std::string pretty = OsReleaseValue("/etc/os-release", "PRETTY_NAME");
+    if (pretty.empty()) pretty = OsReleaseValue("/usr/lib/os-release", "PRETTY_NAME");
+    if (!pretty.empty()) text += (text.empty() ? "" : " ") + pretty;
+    return text;
+  }
+};
+
+const Host*& Installed() {
+  static PosixHost posix;
+  static const Host* installed = &posix;
+  return installed;
+}
+
+}  // namespace
+
+const Host& TheHost() { return *Installed(); }
+
+ScopedHost::ScopedHost(std::unique_ptr<Host> host)
+    : host_(std::move(host)), previous_(Installed()) {
+  Installed() = host_.get();
+}
+
+ScopedHost::~ScopedHost() { Installed() = previous_; }
+
+std::string CompilerDescription() {
+#if defined(__clang__)
+  return "Clang " __clang_version__;
+#elif defined(__GNUC__)
+  std::ostringstream out;
+  out << "GNU C++ " << __GNUC__ << "." << __GNUC_MINOR__ << "." << __GNUC_PATCHLEVEL__;
+  return out.str();
+#else
+  return "unknown C++ compiler";
+#endif
+}
+
+std::string BuildDateTime() {
+  // __DATE__ is "Mmm dd yyyy" with a blank before a one-digit day: the log's form.
+  return std::string(__DATE__) + " " + __TIME__;
+}
+
+}  // namespace vk::platform
