@@ -1,0 +1,21 @@
+// The life of the process around MAIN: start-up in its fixed order, the call
+// of MAIN, and a shutdown that runs at most once.
+//
+//   Starting -> Running (MAIN) -> [Unwinding on a quit] -> Shutting down -> Ended
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vk {
+
+// Process entry: start-up, MAIN, shutdown; returns the exit code.
+int RunProcess(const std::vector<std::string>& argv);
+
+void Startup(const std::vector<std::string>& argv);
+
+// Closes every work area, removes the handler, restores the console and
+// returns the exit code. A second call only returns the exit code.
+int Shutdown();
+
+}  // namespace vk

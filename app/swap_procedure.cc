@@ -1,0 +1,56 @@
+#include "app/swap_procedure.h"
+
+#include "app/cancel_check.h"
+#include "app/run_state/run_state.h"
+#include "error/proc_chain.h"
+#include "settings/set_op.h"
+#include "table/fields/field_values.h"
+#include "table/work_areas.h"
+
+namespace vk {
+namespace {
+
+// Every statement begins by making its line current and paying its steps;
+// a cancel accepted there stops the procedure before the statement runs.
+[[nodiscard]] bool Statement(SwapLine line, int steps) {
+  Procs().setLine(line);
+  CountSteps(steps);
+  return !TheRunState().quitRequested();
+}
+
+}  // namespace
+
+void MAIN() {
+  ProcFrame frame("MAIN", "VESKARO");
+
+  if (!Statement(kLineFileNameCase, 6)) return;
+  ops::SET(Value::Integer(105), Value::Text("LOWER"));
+  if (!Statement(kLineDirNameCase, 6)) return;
+  ops::SET(Value::Integer(106), Value::Text("LOWER"));
+  if (!Statement(kLineFileNameTrim, 6)) return;
+  ops::SET(Value::Integer(112), Value::Logical(true));
+
+  if (!Statement(kLineOpen, 11)) return;
+  ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text("zo"), std::nullopt,
+                 std::nullopt, Value::Logical(false), std::nullopt);
+  if (!Statement(kLineGoTop, 4)) return;
+  ops::DBGOTOP();
+
+  for (;;) {
+    if (!Statement(kLineLoopTest, 6)) return;
+    if (ops::EOF_()) break;
+    if (!Statement(kLineKomuToAuto, 3)) return;
+    StoreField("AUTO", ReadName("KOMU"));
+    if (!Statement(kLineTrasaToKomu, 3)) return;
+    StoreField("KOMU", ReadName("TRASA"));
+    if (!Statement(kLineAutoToTrasa, 3)) return;
+    StoreField("TRASA", ReadName("AUTO"));
+    if (!Statement(kLineBlankAuto, 3)) return;
+    StoreField("AUTO", Value::Text(""));
+    if (!Statement(kLineSkip, 6)) return;
+    ops::DBSKIP(Value::Integer(1));
+  }
+  CountSteps(1);  // the end of the procedure
+}
+
+}  // namespace vk
