@@ -1,0 +1,231 @@
+// One open table in a numbered work area: its files, header facts, field list,
+// record buffer and position.
+//
+// A work area is opened through a driver of three layers (drivers.h). Each
+// operation below runs the steps of the layers top down, as the comments in
+// the .cc files mark them: the index layer (DBFNTX) writes the current record
+// back before it moves or closes, the memo layer (DBFDBT) adds the memo file,
+// and the base layer (DBF) does the rest. Every error names the area's driver.
+//
+// Lifecycle of a work-area number: free -> created (not open) -> open,
+// positioned on the first record -> closed -> free (released).
+//
+// Record buffer, while open:
+//   on record n, not loaded --LoadRecord--> loaded --MarkRecordChanged--> changed
+//   changed --any move, close or commit--> written back, then as the move says
+//   past the last record: the blank record (EOF), always "loaded", never written.
+//
+// Methods marked [[nodiscard]] report success or failure; a failure has been
+// raised to the error handler and answered before they return.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error/error.h"
+#include "fs/file_access.h"
+#include "table/drivers.h"
+#include "table/field_desc.h"
+#include "table/value/value.h"
+
+namespace vk {
+
+// What DBUSEAREA hands to the driver's open.
+struct OpenRequest {
+  uint16_t areaNumber = 0;
+  std::string fileName;  // at most 255 characters
+  std::string alias;     // at most 32 characters, upper case
+  bool shared = false;
+  bool readOnly = false;
+  std::optional<std::string> codePage;  // none: the process code page
+};
+
+class WorkArea {
+ public:
+  WorkArea(uint16_t number, const TableDriver& driver);
+  ~WorkArea();  // closes file handles still open; writes nothing
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  // Identity.
+  uint16_t number() const { return number_; }
+  const std::string& alias() const { return alias_; }
+  bool aliasRegistered() const { return aliasRegistered_; }
+  const std::string& driverName() const { return driver_.name; }
+  const TableDriver& driver() const { return driver_; }
+
+  // Opening and closing.
+  [[nodiscard]] bool Open(const OpenRequest& request);
+  [[nodiscard]] bool Close();
+  [[nodiscard]] bool CommitToDisk();
+  bool isOpen() const { return tableFile_ != kNoFile; }
+
+  // Table file format.
+  [[nodiscard]] bool ReadHeader();
+  [[nodiscard]] bool ReadFieldDescriptors();
+  uint32_t ComputeRecordCount() const;
+  uint64_t RecordOffset(uint32_t recordNumber) const;
+  void BlankRecord();
+  [[nodiscard]] bool WriteHeader();
+
+  // Header facts and files.
+  uint8_t versionByte() const { return version_; }
+  uint16_t headerLength() const { return headerLength_; }
+  bool hasMemoFile() const { return hasMemo_; }
+  bool productionIndex() const { return productionIndex_; }
+  const std::string& tableFileName() const { return tableFileName_; }
+  const std::string& memoFileName() const { return memoFileName_; }
+  bool readOnly() const { return readOnly_; }
+  bool shared() const { return shared_; }
+  int lockScheme() const { return lockScheme_; }
+
+  // Fields: 1-based numbers in descriptor order.
+  const std::vector<FieldDesc>& fields() const { return fields_; }
+  int fieldNumber(std::string_view name) const;  // 0 when there is no such field
+
+  // Record buffer and position.
+  uint8_t* recordBuffer() { return record_.data(); }
+  const uint8_t* recordBuffer() const { return record_.data(); }
+  uint16_t recordLength() const { return recordLength_; }
+  uint32_t recordNumber() const { return recordNumber_; }
+  uint32_t recordCount();  // re-counted from the file size in shared use
+  bool bof() const { return bof_; }
+  bool eof() const { return eof_; }
+  bool positioned() const { return positioned_; }
+  bool bufferValid() const { return bufferValid_; }
+  bool recordChanged() const { return recordChanged_; }
+  bool deleted() const { return deleted_; }
+
+  // Navigation (navigation.cc).
+  [[nodiscard]] bool GotoRecord(uint32_t recordNumber);
+  [[nodiscard]] bool GotoFirst();
+  [[nodiscard]] bool GotoLast();
+  [[nodiscard]] bool Skip(int32_t count);
+  [[nodiscard]] bool SkipPhysical(int32_t count);
+  [[nodiscard]] bool SkipHidden(int direction);
+  [[nodiscard]] bool LoadRecord();
+  [[nodiscard]] bool ReadRecordBytes();
+  [[nodiscard]] bool WriteRecordBytes();
+  [[nodiscard]] bool MarkRecordChanged();
+  [[nodiscard]] bool WriteBack();
+  // Sets or clears the deletion flag of the current record; nothing on the blank record.
+  [[nodiscard]] bool Delete();
+  [[nodiscard]] bool Recall();
+
+  // Locks of shared use (locks.cc). In exclusive use every lock succeeds
+  // without touching the file and unlocking does nothing.
+  [[nodiscard]] bool LockRecord(uint32_t recordNumber, bool keepOtherLocks);
+  [[nodiscard]] bool LockFile();
+  void UnlockRecord(uint32_t recordNumber);
+  void UnlockAll();
+  bool fileLocked() const { return fileLocked_; }
+  const std::vector<uint32_t>& lockedRecords() const { return lockedRecords_; }
+
+  // Memo layer (memo_file.cc).
+  [[nodiscard]] bool OpenMemoFile(const std::string& name, uint16_t openMode);
+  std::string ReadMemo(int fieldNumber);     // empty for block 0 or a failed read
+  std::size_t MemoLength(int fieldNumber);
+  [[nodiscard]] bool WriteMemo(int fieldNumber, std::string_view text);
+
+  // Field values (defined by the field-values library).
+  [[nodiscard]] bool GetValue(int fieldNumber, Value& out);
+  [[nodiscard]] bool PutValue(int fieldNumber, const Value& value);
+
+  // Relations to other work areas: closing all areas closes the targets last.
+  void AddRelationTo(uint16_t targetArea) { relationTargets_.push_back(targetArea); }
+  bool relatesTo(uint16_t area) const;
+  void ForgetRelationsTo(uint16_t area);
+
+ private:
+  // Layer steps of close and commit (work_area.cc).
+  [[nodiscard]] bool closeBaseLayer();
+  void closeMemoLayer();
+  [[nodiscard]] bool openTableFile(const std::string& requestedName, uint16_t openMode);
+  [[nodiscard]] bool readDescriptorSlots(std::vector<uint8_t>& slots);
+  [[nodiscard]] bool registerAlias(const std::string& alias);
+  void reset();
+
+  // Navigation steps of the base layer (navigation.cc).
+  [[nodiscard]] bool baseGotoFirst();
+  [[nodiscard]] bool baseGotoLast();
+  [[nodiscard]] bool baseSkipPhysical(int32_t count);
+  [[nodiscard]] bool hiddenAwareSkip(int32_t count);
+  void recountIfShared();
+
+  // Locks (locks.cc).
+  [[nodiscard]] bool lockHeader();
+  void unlockHeader();
+  [[nodiscard]] bool lockRange(uint64_t offset, uint64_t length);
+  void unlockRange(uint64_t offset, uint64_t length);
+  void afterLock();
+
+  // Memo layer (memo_file.cc).
+  uint32_t memoBlockOf(int fieldNumber) const;
+  void putMemoBlock(int fieldNumber, uint32_t block);
+  [[nodiscard]] bool memoLength(uint32_t block, std::size_t& length);
+  [[nodiscard]] bool raiseMemoReadError();
+  [[nodiscard]] bool lockMemo(uint16_t mode);
+  void unlockMemo();
+
+  const uint16_t number_;
+  const TableDriver& driver_;
+  std::string alias_;
+  bool aliasRegistered_ = false;
+
+  FileHandle tableFile_ = kNoFile;
+  FileHandle memoFile_ = kNoFile;
+  std::string tableFileName_;
+  std::string memoFileName_;
+  bool shared_ = false;
+  bool readOnly_ = false;
+  int lockScheme_ = 1;
+
+  // Header facts.
+  uint8_t version_ = 0;
+  int lastUpdateYear_ = 0;
+  uint8_t lastUpdateMonth_ = 0;
+  uint8_t lastUpdateDay_ = 0;
+  bool productionIndex_ = false;
+  uint8_t languageByte_ = 0;
+  uint16_t headerLength_ = 0;
+  uint16_t recordLength_ = 0;
+  uint32_t recordCount_ = 0;
+  bool hasMemo_ = false;
+
+  std::vector<FieldDesc> fields_;
+  std::vector<uint8_t> record_;
+
+  // Position and buffer.
+  uint32_t recordNumber_ = 0;
+  bool bof_ = false;
+  bool eof_ = false;
+  bool top_ = false;
+  bool bottom_ = false;
+  bool positioned_ = false;
+  bool bufferValid_ = false;
+  bool recordChanged_ = false;
+  bool appending_ = false;
+  bool headerUpdateNeeded_ = false;
+  bool deleted_ = false;
+  bool encryptedMark_ = false;
+
+  bool dataWritten_ = false;  // since the last commit
+  bool memoWritten_ = false;
+
+  // Shared use.
+  bool fileLocked_ = false;
+  bool headerLocked_ = false;
+  std::vector<uint32_t> lockedRecords_;  // in locking order
+
+  std::vector<uint16_t> relationTargets_;
+};
+
+// The table drivers' way to raise: Severity 2 and SubSystem = the area's
+// driver name, then the launch. The caller fills codes, file name and flags.
+ErrorAction raiseAreaError(WorkArea& area, Error& error);
+
+}  // namespace vk
