@@ -35,7 +35,7 @@ void Startup(const std::vector<std::string>& argv) {
   // English is the only message language: the texts of the error system are fixed.
   if (switches.info) OutErr(ProgramInfo());
   if (switches.build) OutErr(BuildInfo());
-  ERRORSYS();
+  ops::ERRORSYS();
   if (!RegisterDefaultDrivers()) fatalError(kDriversFailed);
   ResetStepCounter();
 }
