@@ -1,0 +1,119 @@
+// ARGUMENTS: the one-line text form of an error's argument list, as the
+// handler's message and the error log show it.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "error/launch.h"
+
+namespace vk {
+
+namespace {
+
+constexpr int kIntegerWidth = 10;
+constexpr int kWideNumberWidth = 20;
+
+char TypeLetter(const Value& value) {
+  switch (value.kind) {
+    case ValueKind::Nil:
+      return 'U';
+    case ValueKind::Text:
+      return value.memo ? 'M' : 'C';
+    case ValueKind::Integer:
+    case ValueKind::Floating:
+      return 'N';
+    case ValueKind::Date:
+      return 'D';
+    case ValueKind::Logical:
+      return 'L';
+    case ValueKind::Array:
+      return 'A';
+  }
+  return 'U';
+}
+
+// A number without a usable display width of its own gets the width a field
+// read would give it.
+int DisplayWidth(const Value& number) {
+  if (number.width > 0 && number.width < 100) return number.width;
+  if (number.kind == ValueKind::Integer) return kIntegerWidth;
+  const double d = number.floating;
+  return (!std::isfinite(d) || d >= 1e10 || d <= -999999999.0) ? kWideNumberWidth : kIntegerWidth;
+}
+
+// Right-aligned in the display width (the integer part's width, plus the point
+// and the decimals); never cut, so a wider number simply takes more room.
+std::string NumberText(const Value& number) {
+  const int width = DisplayWidth(number);
+  char buffer[400];
+  if (number.kind == ValueKind::Integer) {
+    std::snprintf(buffer, sizeof buffer, "%*lld", width, static_cast<long long>(number.integer));
+    return buffer;
+  }
+  const int decimals = number.decimals > 0 ? number.decimals : 0;
+  const int total = decimals > 0 ? width + 1 + decimals : width;
+  if (!std::isfinite(number.floating)) return std::string(static_cast<size_t>(total), '*');
+  std::snprintf(buffer, sizeof buffer, "%*.*f", total, decimals, number.floating);
+  return buffer;
+}
+
+// 'YYYYMMDD' of a Julian Day Number (proleptic Gregorian); the empty date is
+// eight blanks.
+std::string DateText(int32_t julianDay) {
+  if (julianDay <= 0) return std::string(8, ' ');
+  const int64_t a = julianDay + 32044;
+  const int64_t b = (4 * a + 3) / 146097;
+  const int64_t c = a - 146097 * b / 4;
+  const int64_t d = (4 * c + 3) / 1461;
+  const int64_t e = c - 1461 * d / 4;
+  const int64_t m = (5 * e + 2) / 153;
+  const int64_t day = e - (153 * m + 2) / 5 + 1;
+  const int64_t month = m + 3 - 12 * (m / 10);
+  const int64_t year = 100 * b + d - 4800 + m / 10;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04lld%02lld%02lld", static_cast<long long>(year),
+                static_cast<long long>(month), static_cast<long long>(day));
+  return buffer;
+}
+
+// Nil and lists show only their type letter.
+bool HasValueText(const Value& value) { return !value.isNil() && !value.isArray(); }
+
+std::string ValueText(const Value& value) {
+  switch (value.kind) {
+    case ValueKind::Text:
+      return value.text;
+    case ValueKind::Integer:
+    case ValueKind::Floating:
+      return NumberText(value);
+    case ValueKind::Date:
+      return DateText(value.date);
+    case ValueKind::Logical:
+      return value.logical ? ".T." : ".F.";
+    case ValueKind::Nil:
+    case ValueKind::Array:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+}  // namespace vk
+
+namespace vk::ops {
+
+std::string ARGUMENTS(const Error& error) {
+  std::string text;
+  if (!error.Args) return text;
+  int index = 0;
+  for (const Value& arg : *error.Args) {
+    char head[32];
+    std::snprintf(head, sizeof head, " [%2d] = Type: %c", ++index, TypeLetter(arg));
+    text += head;
+    if (HasValueText(arg)) text += " Val: " + ValueText(arg);
+  }
+  return text;
+}
+
+}  // namespace vk::ops
