@@ -29,6 +29,9 @@ enum class SettingId : int32_t {
   ErrorLogFile = 119,
 };
 
+// The defaults of the settings kept in Settings::others.
+std::map<int32_t, Value> DefaultOtherSettings();
+
 struct Settings {
   bool Exact = false;
   bool Fixed = false;
@@ -49,6 +52,8 @@ struct Settings {
   bool Alternate = false;
   std::string AltFile;
   std::string Device = "SCREEN";
+  bool Extra = false;
+  std::string ExtraFile;
   bool Printer = false;
   std::string PrintFile = "PRN";
   int32_t Margin = 0;
@@ -79,16 +84,25 @@ struct Settings {
   // Derived state.
   bool century = false;                 // from DateFormat
   std::vector<std::string> searchList;  // from Path
+  // Output files kept open by AltFile, ExtraFile and PrintFile: file layer
+  // handles, -1 while none is open. Only SET opens them; CloseSettingFiles
+  // (set_op.h) closes them at shutdown.
+  int32_t altFileHandle = -1;
+  int32_t extraFileHandle = -1;
+  int32_t printFileHandle = -1;
+  bool printFileForDevice = false;  // opened by Device "PRINTER", not by PrintFile
 
-  // Settings that nothing on the tool's road reads, by number (21, 22, 30, 38, 40-46,
-  // 101-104, 109, 111, 113-115, 117, 118), kept as the values SET stored.
-  std::map<int32_t, Value> others;
+  // Settings that nothing on the tool's road reads, by number (30, 38, 40-46, 101-104,
+  // 109, 111, 113-115, 117, 118), kept as the values SET stored. 115 is absent until
+  // set; 118 appears on its first query.
+  std::map<int32_t, Value> others = DefaultOtherSettings();
 };
 
 // The one process-wide table.
 Settings& TheSettings();
 
-// Fills the table with its defaults (start-up step 2; tests call it to start clean).
+// Fills the table with its defaults (start-up; tests call it to start clean).
+// It forgets open output files without closing them: close them first.
 void ResetSettings();
 
 // The console owns the colour, the cursor shape and the type-ahead queue; it
