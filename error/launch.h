@@ -50,7 +50,7 @@ ErrorAction raiseTermError(uint16_t genCode, uint16_t subCode,
                            std::optional<std::string> operation, uint16_t osCode,
                            unsigned flagWord);
 
-// The current handler slot. The launch depth is the number of handler calls in progress.
+// The launch depth: the number of handler calls in progress (tests and diagnostics).
 int LaunchDepth();
 
 }  // namespace vk
