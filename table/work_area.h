@@ -30,6 +30,7 @@
 #include "fs/file_access.h"
 #include "table/drivers.h"
 #include "table/field_desc.h"
+#include "table/lock_scheme.h"
 #include "table/value/value.h"
 
 namespace vk {
@@ -66,7 +67,9 @@ class WorkArea {
 
   // Table file format.
   [[nodiscard]] bool ReadHeader();
-  [[nodiscard]] bool ReadFieldDescriptors();
+  // Builds the field list from the descriptor slots read at open; false when
+  // the list makes the table corrupt (nothing is raised here).
+  [[nodiscard]] bool ReadFieldDescriptors(const std::vector<uint8_t>& slots);
   uint32_t ComputeRecordCount() const;
   uint64_t RecordOffset(uint32_t recordNumber) const;
   void BlankRecord();
@@ -115,9 +118,13 @@ class WorkArea {
   // Sets or clears the deletion flag of the current record; nothing on the blank record.
   [[nodiscard]] bool Delete();
   [[nodiscard]] bool Recall();
+  // Adds a blank record after the last one and goes to it; the header is
+  // rewritten once the record has been written back.
+  [[nodiscard]] bool Append();
 
   // Locks of shared use (locks.cc). In exclusive use every lock succeeds
-  // without touching the file and unlocking does nothing.
+  // without touching the file and unlocking does nothing. A refused record or
+  // file lock is an answer, not an error: nothing is raised.
   [[nodiscard]] bool LockRecord(uint32_t recordNumber, bool keepOtherLocks);
   [[nodiscard]] bool LockFile();
   void UnlockRecord(uint32_t recordNumber);
@@ -147,29 +154,28 @@ class WorkArea {
   [[nodiscard]] bool openTableFile(const std::string& requestedName, uint16_t openMode);
   [[nodiscard]] bool readDescriptorSlots(std::vector<uint8_t>& slots);
   [[nodiscard]] bool registerAlias(const std::string& alias);
-  void reset();
 
   // Navigation steps of the base layer (navigation.cc).
   [[nodiscard]] bool baseGotoFirst();
   [[nodiscard]] bool baseGotoLast();
   [[nodiscard]] bool baseSkipPhysical(int32_t count);
   [[nodiscard]] bool hiddenAwareSkip(int32_t count);
+  [[nodiscard]] bool setDeleted(bool deleted);
   void recountIfShared();
 
   // Locks (locks.cc).
   [[nodiscard]] bool lockHeader();
   void unlockHeader();
-  [[nodiscard]] bool lockRange(uint64_t offset, uint64_t length);
-  void unlockRange(uint64_t offset, uint64_t length);
+  LockLayout lockLayout() const;
+  [[nodiscard]] bool lockRange(LockRange range);
+  void unlockRange(LockRange range);
   void afterLock();
 
   // Memo layer (memo_file.cc).
   uint32_t memoBlockOf(int fieldNumber) const;
   void putMemoBlock(int fieldNumber, uint32_t block);
   [[nodiscard]] bool memoLength(uint32_t block, std::size_t& length);
-  [[nodiscard]] bool raiseMemoReadError();
-  [[nodiscard]] bool lockMemo(uint16_t mode);
-  void unlockMemo();
+  bool raiseMemoReadError();  // always false
 
   const uint16_t number_;
   const TableDriver& driver_;

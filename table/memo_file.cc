@@ -1,0 +1,206 @@
+// The memo layer: texts of Memo fields in the .dbt file, in 512-byte blocks.
+//
+// Block 0 is the memo header; its first four bytes hold the next free block.
+// A text starts at the first byte of its block and ends at the first 0x1A.
+// Blocks no record refers to any more are never reused: the file only grows.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "error/launch.h"
+#include "table/area_error.h"
+#include "table/dbf_format.h"
+#include "table/work_area.h"
+
+namespace vk {
+
+namespace {
+
+constexpr uint8_t kTextEnd = dbf::kEndOfFile;
+constexpr std::size_t kBinaryBlockField = 4;
+constexpr std::size_t kDigitsBlockField = 10;
+// A text shorter than this fits in its block with its terminator, so it may
+// be rewritten where it is.
+constexpr std::size_t kInPlaceLimit = kMemoBlockSize - 1;
+
+uint64_t BlockOffset(uint32_t block) { return static_cast<uint64_t>(block) * kMemoBlockSize; }
+
+// Whether the block number can be written into the field.
+bool BlockFits(const FieldDesc& field, uint32_t block) {
+  if (field.length == kBinaryBlockField) return true;
+  const std::size_t width = std::min<std::size_t>(field.length, kDigitsBlockField);
+  return std::to_string(block).size() <= width;
+}
+
+}  // namespace
+
+// Holds the memo file's lock byte for one read or write in shared use.
+class MemoLock {
+ public:
+  MemoLock(FileHandle memoFile, bool shared, uint16_t mode)
+      : memoFile_(memoFile), held_(shared && FileLockLarge(memoFile, 0, 1, mode | kLockWait)) {}
+  ~MemoLock() {
+    if (held_) (void)FileLockLarge(memoFile_, 0, 1, kUnlock);
+  }
+  MemoLock(const MemoLock&) = delete;
+  MemoLock& operator=(const MemoLock&) = delete;
+
+ private:
+  FileHandle memoFile_;
+  bool held_;
+};
+
+bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
+  Error error;
+  bool raised = false;
+  for (;;) {
+    const FileSearchResult found = FileSearch(name);
+    const std::string resolved = found.found ? found.name : name;
+    const FileHandle handle = FileOpen(resolved, openMode);
+    if (handle != kNoFile) {
+      memoFile_ = handle;
+      memoFileName_ = resolved;
+      return true;
+    }
+    if (!raised) {
+      error = MakeAreaError(area_errors::kOpenError, area_errors::kOpenErrorSub, name, 0,
+                            kCanRetry | kCanDefault);
+      raised = true;
+    }
+    if (raiseAreaError(*this, error) != ErrorAction::Retry) return false;
+  }
+}
+
+uint32_t WorkArea::memoBlockOf(int fieldNumber) const {
+  const FieldDesc& field = fields_[fieldNumber - 1];
+  const uint8_t* bytes = record_.data() + field.offset;
+  if (field.length == kBinaryBlockField) return dbf::ReadLE32(bytes);
+  // Every digit counts, wherever it stands; blanks and other bytes are skipped.
+  uint32_t block = 0;
+  const std::size_t width = std::min<std::size_t>(field.length, kDigitsBlockField);
+  for (std::size_t i = 0; i < width; ++i) {
+    if (bytes[i] >= '0' && bytes[i] <= '9') block = block * 10 + (bytes[i] - '0');
+  }
+  return block;
+}
+
+void WorkArea::putMemoBlock(int fieldNumber, uint32_t block) {
+  const FieldDesc& field = fields_[fieldNumber - 1];
+  uint8_t* bytes = record_.data() + field.offset;
+  if (field.length == kBinaryBlockField) {
+    dbf::WriteLE32(bytes, block);
+    return;
+  }
+  // Right-aligned digits with leading blanks; block 0 is all blanks. A field
+  // shorter than ten bytes keeps its digits inside itself.
+  const std::size_t width = std::min<std::size_t>(field.length, kDigitsBlockField);
+  std::memset(bytes, ' ', width);
+  if (block == 0) return;
+  const std::string digits = std::to_string(block);
+  std::memcpy(bytes + width - digits.size(), digits.data(), digits.size());
+}
+
+bool WorkArea::raiseMemoReadError() {
+  Error error = MakeAreaError(area_errors::kReadError, area_errors::kReadErrorSub, memoFileName_,
+                              LastFileError(), 0);
+  (void)raiseAreaError(*this, error);
+  return false;
+}
+
+// Reads the text's block pieces up to its first 0x1A or the end of the file.
+// A read the file system refuses is reported; the end of the file is not.
+bool WorkArea::memoLength(uint32_t block, std::size_t& length) {
+  length = 0;
+  uint8_t piece[kMemoBlockSize];
+  for (uint64_t offset = BlockOffset(block);; offset += kMemoBlockSize) {
+    const uint32_t got = FileReadAt(memoFile_, piece, kMemoBlockSize, offset);
+    if (got < kMemoBlockSize && LastFileError() != 0) return raiseMemoReadError();
+    const uint8_t* end = std::find(piece, piece + got, kTextEnd);
+    length += static_cast<std::size_t>(end - piece);
+    if (got < kMemoBlockSize || end != piece + got) return true;
+  }
+}
+
+std::size_t WorkArea::MemoLength(int fieldNumber) {
+  const uint32_t block = memoBlockOf(fieldNumber);
+  if (block == 0 || memoFile_ == kNoFile) return 0;
+  MemoLock lock(memoFile_, shared_, kLockShared);
+  std::size_t length = 0;
+  return memoLength(block, length) ? length : 0;
+}
+
+std::string WorkArea::ReadMemo(int fieldNumber) {
+  const uint32_t block = memoBlockOf(fieldNumber);
+  if (block == 0 || memoFile_ == kNoFile) return {};
+  MemoLock lock(memoFile_, shared_, kLockShared);
+  std::size_t length = 0;
+  if (!memoLength(block, length) || length == 0) return {};
+  std::string text(length, '\0');
+  const uint32_t got =
+      FileReadAt(memoFile_, text.data(), static_cast<uint32_t>(length), BlockOffset(block));
+  if (got < length) {
+    if (LastFileError() != 0) {
+      (void)raiseMemoReadError();
+      return {};
+    }
+    text.resize(got);  // the file was cut short since the length was counted
+  }
+  return text;
+}
+
+bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
+  if (text.empty()) {
+    putMemoBlock(fieldNumber, 0);
+    return true;
+  }
+  const auto writeError = [this] {
+    Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub,
+                                memoFileName_, LastFileError(), 0);
+    (void)raiseAreaError(*this, error);
+    return false;
+  };
+
+  MemoLock lock(memoFile_, shared_, kLockExclusive);
+  uint32_t block = memoBlockOf(fieldNumber);
+  const bool append = block == 0 || text.size() >= kInPlaceLimit;
+  if (append) {
+    uint8_t header[4] = {};
+    const uint32_t got = FileReadAt(memoFile_, header, sizeof header, 0);
+    if (got < sizeof header && LastFileError() != 0) return raiseMemoReadError();
+    const uint32_t nextFree = got == sizeof header ? dbf::ReadLE32(header) : 0;
+    // A next free block of 0, or one inside the blocks the file already
+    // holds, would write over the memo header or another text: such a text
+    // goes after the end of the file instead.
+    const uint64_t size = FileSize(memoFile_);
+    const uint64_t endBlock = std::max<uint64_t>(1, (size + kMemoBlockSize - 1) / kMemoBlockSize);
+    const uint64_t chosen = std::max<uint64_t>(nextFree, endBlock);
+    const uint64_t following = chosen + text.size() / kMemoBlockSize + 1;
+    if (following > std::numeric_limits<uint32_t>::max() ||
+        !BlockFits(fields_[fieldNumber - 1], static_cast<uint32_t>(chosen))) {
+      Error error = MakeAreaError(area_errors::kDataWidth, area_errors::kDataWidthSub,
+                                  memoFileName_, 0, kCanDefault);
+      (void)raiseAreaError(*this, error);
+      return false;
+    }
+    block = static_cast<uint32_t>(chosen);
+  }
+
+  // The text and its terminator (1 to 512 bytes of 0x1A up to the block end)
+  // go in one write.
+  std::string data(text);
+  data.append(kMemoBlockSize - text.size() % kMemoBlockSize, static_cast<char>(kTextEnd));
+  const uint32_t written =
+      FileWriteAt(memoFile_, data.data(), static_cast<uint32_t>(data.size()), BlockOffset(block));
+  memoWritten_ = true;
+  if (written < data.size()) return writeError();
+
+  if (append) {
+    uint8_t header[4];
+    dbf::WriteLE32(header, static_cast<uint32_t>(block + text.size() / kMemoBlockSize + 1));
+    if (FileWriteAt(memoFile_, header, sizeof header, 0) < sizeof header) return writeError();
+  }
+  putMemoBlock(fieldNumber, block);
+  return true;
+}
+
+}  // namespace vk

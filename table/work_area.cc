@@ -1,0 +1,320 @@
+// Opening, closing and committing a work area, and the table header: the base
+// layer (DBF) does the work, the memo layer (DBFDBT) adds the memo file and
+// the index layer (DBFNTX) writes the current record back before a close.
+#include "table/work_area.h"
+
+#include <algorithm>
+
+#include "error/launch.h"
+#include "fs/file_name.h"
+#include "platform/host.h"
+#include "settings/settings.h"
+#include "table/area_error.h"
+#include "table/dbf_format.h"
+#include "table/work_areas.h"
+
+namespace vk {
+
+namespace {
+
+constexpr std::size_t kMaxFileName = 255;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kSharingViolation = 32;
+
+bool HasExtension(const std::string& name) {
+  const FileNameParts parts = SplitFileName(name);
+  return parts.extension.has_value() && !parts.extension->empty();
+}
+
+std::string WithExtension(const std::string& name, std::string_view extension) {
+  FileNameParts parts = SplitFileName(name);
+  parts.extension = std::string(extension);
+  return MergeFileName(parts);
+}
+
+}  // namespace
+
+WorkArea::WorkArea(uint16_t number, const TableDriver& driver) : number_(number), driver_(driver) {}
+
+WorkArea::~WorkArea() {
+  // Only a close whose write-back failed leaves files open; the record is
+  // given up with the area.
+  if (tableFile_ != kNoFile) FileClose(tableFile_);
+  if (memoFile_ != kNoFile) FileClose(memoFile_);
+}
+
+int WorkArea::fieldNumber(std::string_view name) const {
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].name == name) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+uint32_t WorkArea::recordCount() {
+  recountIfShared();
+  return recordCount_;
+}
+
+bool WorkArea::relatesTo(uint16_t area) const {
+  return std::find(relationTargets_.begin(), relationTargets_.end(), area) !=
+         relationTargets_.end();
+}
+
+void WorkArea::ForgetRelationsTo(uint16_t area) {
+  std::erase(relationTargets_, area);
+}
+
+bool WorkArea::registerAlias(const std::string& alias) {
+  if (!IsValidAlias(alias)) {
+    (void)raiseDbcmdErrorExt(17, 1010, std::nullopt, alias, kCanDefault);
+    return false;
+  }
+  if (AreaNumberOfAlias(alias).has_value()) {
+    (void)raiseDbcmdErrorExt(18, 1011, std::nullopt, alias, kCanDefault);
+    return false;
+  }
+  alias_ = alias;
+  aliasRegistered_ = true;
+  return true;
+}
+
+bool WorkArea::Open(const OpenRequest& request) {
+  if (!registerAlias(request.alias)) return false;
+
+  const Settings& settings = TheSettings();
+  lockScheme_ = settings.RecordLockScheme != 0 ? settings.RecordLockScheme : 1;
+  // The process knows no code page but its own, so a named one is not taken up.
+  shared_ = request.shared && settings.ShareOverride != 2;
+  readOnly_ = request.readOnly;
+  const uint16_t openMode = static_cast<uint16_t>((readOnly_ ? kOpenRead : kOpenReadWrite) |
+                                                  (shared_ ? kShareDenyNone : kShareExclusive));
+
+  std::string name = request.fileName.substr(0, kMaxFileName);
+  if (!HasExtension(name)) name = WithExtension(name, kTableExtension);
+  if (!openTableFile(name, openMode)) return false;
+
+  Error corruption;
+  bool raised = false;
+  const auto raiseCorruption = [&] {
+    if (!raised) {
+      corruption = MakeAreaError(area_errors::kCorruption, area_errors::kCorruptionSub,
+                                 tableFileName_, 0, kCanRetry | kCanDefault);
+      raised = true;
+    }
+    return raiseAreaError(*this, corruption) == ErrorAction::Retry;
+  };
+
+  while (!ReadHeader()) {
+    if (!raiseCorruption()) {
+      (void)Close();
+      return false;
+    }
+  }
+  std::vector<uint8_t> slots;
+  raised = false;
+  while (!readDescriptorSlots(slots)) {
+    if (!raiseCorruption()) {
+      (void)Close();
+      return false;
+    }
+  }
+  if (!ReadFieldDescriptors(slots)) {
+    // A broken field list does not mend on a second read: raised once, and
+    // the open fails whatever the answer.
+    raised = false;
+    (void)raiseCorruption();
+    (void)Close();
+    return false;
+  }
+
+  // Memo layer: the memo file lies beside the table file as it was found.
+  if (hasMemo_) {
+    const std::string memoName = WithExtension(tableFileName_, kMemoExtension);
+    if (!driver_.has(DriverLayer::Memo)) {
+      // A driver without a memo layer could neither read nor keep the texts.
+      Error error = MakeAreaError(area_errors::kOpenError, area_errors::kOpenErrorSub, memoName,
+                                  0, kCanDefault);
+      (void)raiseAreaError(*this, error);
+      (void)Close();
+      return false;
+    }
+    if (!OpenMemoFile(memoName, openMode)) {
+      (void)Close();
+      return false;
+    }
+  }
+
+  record_.assign(recordLength_, ' ');
+  bufferValid_ = false;
+  recordCount_ = ComputeRecordCount();
+  return GotoFirst();
+}
+
+bool WorkArea::openTableFile(const std::string& requestedName, uint16_t openMode) {
+  Error error;
+  bool raised = false;
+  for (;;) {
+    const FileSearchResult found = FileSearch(requestedName);
+    const std::string resolved = found.found ? found.name : requestedName;
+    const FileHandle handle = FileOpen(resolved, openMode);
+    if (handle != kNoFile) {
+      tableFile_ = handle;
+      tableFileName_ = resolved;
+      return true;
+    }
+    const uint16_t osCode = LastFileError();
+    if (osCode == 0) return false;
+    if (!raised) {
+      error = MakeAreaError(area_errors::kOpenError, area_errors::kOpenErrorSub, requestedName, 0,
+                            kCanRetry | kCanDefault);
+      raised = true;
+    }
+    // An access refusal is reported as the file being in use, which the
+    // default handler answers quietly.
+    error.OsCode = osCode == kAccessDenied ? kSharingViolation : osCode;
+    if (raiseAreaError(*this, error) != ErrorAction::Retry) return false;
+  }
+}
+
+bool WorkArea::ReadHeader() {
+  uint8_t bytes[dbf::kHeaderSize];
+  const uint32_t got = FileReadAt(tableFile_, bytes, sizeof bytes, 0);
+  const auto header = dbf::DecodeHeader(std::span<const uint8_t>(bytes, got));
+  if (!header) return false;
+  version_ = header->version;
+  lastUpdateYear_ = header->lastUpdateYear;
+  lastUpdateMonth_ = header->lastUpdateMonth;
+  lastUpdateDay_ = header->lastUpdateDay;
+  productionIndex_ = header->productionIndex;
+  languageByte_ = header->language;
+  headerLength_ = header->headerLength;
+  recordCount_ = header->recordCount;
+  hasMemo_ = header->hasMemo;
+  return true;
+}
+
+bool WorkArea::readDescriptorSlots(std::vector<uint8_t>& slots) {
+  slots.assign(dbf::DescriptorSlotCount(headerLength_) * dbf::kDescriptorSize, 0);
+  if (slots.empty()) return true;
+  const uint32_t got = FileReadAt(tableFile_, slots.data(), static_cast<uint32_t>(slots.size()),
+                                  dbf::kHeaderSize);
+  return got == slots.size();
+}
+
+bool WorkArea::ReadFieldDescriptors(const std::vector<uint8_t>& slots) {
+  auto list = dbf::DecodeFieldDescriptors(slots, version_);
+  if (!list) return false;
+  fields_ = std::move(list->fields);
+  recordLength_ = list->recordLength;
+  if (list->hasMemoField) hasMemo_ = true;
+  return true;
+}
+
+uint32_t WorkArea::ComputeRecordCount() const {
+  return dbf::RecordCountFromSize(FileSize(tableFile_), headerLength_, recordLength_);
+}
+
+uint64_t WorkArea::RecordOffset(uint32_t recordNumber) const {
+  return dbf::RecordOffset(headerLength_, recordLength_, recordNumber);
+}
+
+void WorkArea::BlankRecord() { dbf::FillBlankRecord(fields_, record_); }
+
+bool WorkArea::WriteHeader() {
+  // Memo layer: a table with a memo file announces it in its version byte.
+  if (driver_.has(DriverLayer::Memo) && hasMemo_ && version_ != dbf::kVersionFlagged &&
+      version_ != dbf::kVersionFlaggedAlt) {
+    version_ = dbf::kVersionWithMemo;
+  }
+
+  bool tookLock = false;
+  if (shared_) {
+    if (!headerLocked_) {
+      if (!lockHeader()) return false;
+      tookLock = true;
+    }
+    recordCount_ = ComputeRecordCount();
+  } else {
+    // The end-of-file byte right after the last record, and nothing behind it.
+    const uint64_t end = RecordOffset(recordCount_ + 1);
+    const uint8_t endOfFile = dbf::kEndOfFile;
+    (void)FileWriteAt(tableFile_, &endOfFile, 1, end);
+    (void)FileSeekLarge(tableFile_, static_cast<int64_t>(end + 1), kSeekStart);
+    (void)FileWrite(tableFile_, nullptr, 0);
+  }
+
+  const platform::LocalDateTime today = platform::TheHost().now();
+  dbf::HeaderImage image;
+  image.version = version_;
+  image.year = today.year;
+  image.month = today.month;
+  image.day = today.day;
+  image.recordCount = recordCount_;
+  image.headerLength = headerLength_;
+  image.recordLength = recordLength_;
+  image.productionIndex = productionIndex_;
+  image.hasMemo = hasMemo_;
+  image.language = languageByte_;
+  const auto bytes = dbf::EncodeHeader(image);
+  (void)FileWriteAt(tableFile_, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+
+  dataWritten_ = true;
+  headerUpdateNeeded_ = false;
+  if (tookLock) unlockHeader();
+  return true;
+}
+
+bool WorkArea::Close() {
+  // Index layer: the current record goes back first; if it cannot, the
+  // table stays open and the layers below are not closed.
+  if (driver_.has(DriverLayer::Index) && !WriteBack()) return false;
+  return closeBaseLayer();
+}
+
+bool WorkArea::closeBaseLayer() {
+  relationTargets_.clear();
+  ForEachWorkArea([this](WorkArea& other) { other.ForgetRelationsTo(number_); });
+  aliasRegistered_ = false;
+
+  if (tableFile_ != kNoFile) {
+    if (!WriteBack()) return false;
+    UnlockAll();
+    if (headerUpdateNeeded_) (void)WriteHeader();
+    if (TheSettings().FlushToDisk) (void)CommitToDisk();
+    FileClose(tableFile_);
+    tableFile_ = kNoFile;
+  }
+  closeMemoLayer();
+  record_.clear();
+  record_.shrink_to_fit();
+  tableFileName_.clear();
+  memoFileName_.clear();
+  return true;
+}
+
+void WorkArea::closeMemoLayer() {
+  if (memoFile_ != kNoFile) {
+    FileClose(memoFile_);
+    memoFile_ = kNoFile;
+  }
+}
+
+bool WorkArea::CommitToDisk() {
+  if (!WriteBack()) return false;
+  if (headerUpdateNeeded_) (void)WriteHeader();
+  if (TheSettings().FlushToDisk) {
+    if (dataWritten_) {
+      FileCommit(tableFile_);
+      dataWritten_ = false;
+    }
+    // Memo layer.
+    if (memoFile_ != kNoFile && memoWritten_) {
+      FileCommit(memoFile_);
+      memoWritten_ = false;
+    }
+  }
+  // Index layer: no index file is ever open, so there is nothing more to commit.
+  return true;
+}
+
+}  // namespace vk

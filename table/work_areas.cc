@@ -1,0 +1,316 @@
+#include "table/work_areas.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "error/launch.h"
+#include "error/proc_chain.h"
+#include "fs/file_name.h"
+#include "settings/settings.h"
+
+namespace vk {
+
+namespace {
+
+constexpr std::size_t kMaxAlias = 32;
+constexpr std::size_t kMaxDriverName = 32;
+constexpr std::size_t kMaxFileName = 255;
+
+struct AreaTable {
+  std::map<uint16_t, std::unique_ptr<WorkArea>> areas;  // ascending number
+  uint16_t current = 1;
+  bool networkError = false;
+};
+
+AreaTable& Areas() {
+  static AreaTable table;
+  return table;
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string_view SkipLeadingSpaces(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+// First 32 characters without trailing spaces, in upper case.
+std::string AliasForm(std::string_view text) {
+  std::string_view cut = text.substr(0, kMaxAlias);
+  const std::size_t end = cut.find_last_not_of(' ');
+  cut = end == std::string_view::npos ? std::string_view() : cut.substr(0, end + 1);
+  return UpperAscii(cut);
+}
+
+}  // namespace
+
+uint16_t CurrentAreaNumber() { return Areas().current; }
+
+void SelectArea(uint16_t number) { Areas().current = number; }
+
+WorkArea* AreaAt(uint16_t number) {
+  const auto it = Areas().areas.find(number);
+  return it == Areas().areas.end() ? nullptr : it->second.get();
+}
+
+WorkArea* CurrentArea() { return AreaAt(Areas().current); }
+
+WorkArea* CreateWorkArea(const TableDriver& driver) {
+  AreaTable& table = Areas();
+  if (table.current == 0) {
+    uint16_t lowest = 1;
+    for (const auto& [number, area] : table.areas) {
+      if (number != lowest) break;
+      if (lowest == kMaxWorkArea) return nullptr;
+      ++lowest;
+    }
+    table.current = lowest;
+  }
+  auto& slot = table.areas[table.current];
+  slot = std::make_unique<WorkArea>(table.current, driver);
+  return slot.get();
+}
+
+bool IsValidAlias(std::string_view alias) {
+  const std::string_view text = SkipLeadingSpaces(alias);
+  if (text.empty() || !(IsLetter(text[0]) || text[0] == '_')) return false;
+  for (std::size_t i = 1; i < text.size() && text[i] != ' '; ++i) {
+    if (!(IsLetter(text[i]) || IsDigit(text[i]) || text[i] == '_')) return false;
+  }
+  return true;
+}
+
+std::optional<uint16_t> AreaNumberOfAlias(std::string_view alias) {
+  const std::string_view text = SkipLeadingSpaces(alias);
+  if (text.empty()) return std::nullopt;
+  if (IsDigit(text[0])) {
+    uint32_t number = 0;
+    for (std::size_t i = 0; i < text.size() && IsDigit(text[i]); ++i) {
+      number = std::min<uint32_t>(number * 10 + static_cast<uint32_t>(text[i] - '0'),
+                                  std::numeric_limits<uint16_t>::max());
+    }
+    return static_cast<uint16_t>(number);
+  }
+  const bool singleLetter = text.size() == 1 || text[1] == ' ';
+  const char letter = UpperAscii(text.substr(0, 1))[0];
+  if (singleLetter && letter >= 'A' && letter <= 'K') return static_cast<uint16_t>(letter - 'A' + 1);
+  if (singleLetter && letter == 'M') return uint16_t{0};
+
+  const std::string name = UpperAscii(text.substr(0, text.find_first_of(" \t")));
+  for (const auto& [number, area] : Areas().areas) {
+    if (area->aliasRegistered() && area->alias() == name) return number;
+  }
+  return std::nullopt;
+}
+
+void ReleaseWorkArea(uint16_t number) {
+  auto& areas = Areas().areas;
+  const auto it = areas.find(number);
+  if (it == areas.end()) return;
+  // A close that could not write its record back still frees the area.
+  (void)it->second->Close();
+  areas.erase(it);
+}
+
+void CloseAllWorkAreas() {
+  AreaTable& table = Areas();
+  // Areas that others relate to are closed after those others; closing an
+  // area ends its relations, so each pass frees more targets.
+  for (;;) {
+    bool skipped = false;
+    bool closedAny = false;
+    for (const auto& [number, area] : table.areas) {
+      const bool isTarget = std::any_of(table.areas.begin(), table.areas.end(), [&](const auto& other) {
+        return other.first != number && other.second->relatesTo(number);
+      });
+      if (isTarget) {
+        skipped = true;
+        continue;
+      }
+      if (area->isOpen()) closedAny = true;
+      (void)area->Close();
+    }
+    if (!skipped) break;
+    if (!closedAny) {
+      // Areas related in a circle would never become free of relations:
+      // they are closed as they stand.
+      for (const auto& [number, area] : table.areas) (void)area->Close();
+      break;
+    }
+  }
+  table.areas.clear();
+  table.current = 1;
+}
+
+void ForEachWorkArea(const std::function<void(WorkArea&)>& visit) {
+  for (const auto& [number, area] : Areas().areas) visit(*area);
+}
+
+bool NetworkError() { return Areas().networkError; }
+
+void SetNetworkError(bool value) { Areas().networkError = value; }
+
+}  // namespace vk
+
+namespace vk::ops {
+
+namespace {
+
+bool IsTrue(const std::optional<Value>& value) {
+  return value && value->isLogical() && value->logical;
+}
+
+// The current area when it holds an open table; otherwise "Workarea not in
+// use" is raised for the operation (only a default answer is possible).
+WorkArea* AreaInUse(const char* operation) {
+  WorkArea* area = CurrentArea();
+  if (area != nullptr && area->isOpen()) return area;
+  (void)raiseDbcmdError(35, 2001, std::nullopt, operation);
+  return nullptr;
+}
+
+WorkArea* OpenCurrentArea() {
+  WorkArea* area = CurrentArea();
+  return area != nullptr && area->isOpen() ? area : nullptr;
+}
+
+}  // namespace
+
+void DBUSEAREA(std::optional<Value> newArea, std::optional<Value> driver,
+               std::optional<Value> fileName, std::optional<Value> alias,
+               std::optional<Value> shared, std::optional<Value> readOnly,
+               std::optional<Value> codePage) {
+  ProcFrame frame("DBUSEAREA");
+  std::optional<std::string> codePageName;
+  if (codePage && codePage->isText()) codePageName = codePage->text;
+  SetNetworkError(false);
+
+  // The table in the current area goes before any argument is looked at.
+  if (!IsTrue(newArea) && CurrentArea() != nullptr) ReleaseWorkArea(CurrentAreaNumber());
+
+  const std::string driverName = driver && driver->isText() && !driver->text.empty()
+                                     ? UpperAscii(std::string_view(driver->text).substr(0, kMaxDriverName))
+                                     : DefaultDriverName();
+
+  if (!fileName || !fileName->isText() || fileName->text.empty()) {
+    (void)raiseDbcmdError(1, 1005, std::nullopt, "DBUSEAREA");
+    return;
+  }
+  std::string name = fileName->text.substr(0, kMaxFileName);
+  const FileNameParts parts = SplitFileName(name);
+
+  std::string aliasName = AliasForm(alias && alias->isText() ? alias->text : std::string());
+  if (aliasName.empty()) aliasName = AliasForm(parts.name.value_or(""));
+  if (!IsValidAlias(aliasName)) {
+    (void)raiseDbcmdErrorExt(17, 1010, std::nullopt, aliasName, kCanDefault);
+    return;
+  }
+  if (AreaNumberOfAlias(aliasName).has_value()) {
+    (void)raiseDbcmdErrorExt(18, 1011, std::nullopt, aliasName, kCanDefault);
+    return;
+  }
+
+  if (IsTrue(newArea)) SelectArea(0);
+  const TableDriver* tableDriver = FindDriver(driverName);
+  if (tableDriver == nullptr) {
+    (void)raiseDbcmdError(1, 1015, std::nullopt, "DBUSEAREA");
+    return;
+  }
+  WorkArea* area = CreateWorkArea(*tableDriver);
+  if (area == nullptr) {
+    // Every one of the 65535 numbers holds a table.
+    (void)raiseDbcmdError(31, 0, std::nullopt, "DBUSEAREA");
+    SetNetworkError(true);
+    return;
+  }
+
+  if (!parts.extension || parts.extension->empty()) {
+    name = (name + std::string(kTableExtension)).substr(0, kMaxFileName);
+  }
+
+  OpenRequest request;
+  request.areaNumber = area->number();
+  request.fileName = name;
+  request.alias = aliasName;
+  request.shared = shared && shared->isLogical() ? shared->logical : !TheSettings().Exclusive;
+  request.readOnly = readOnly && readOnly->isLogical() && readOnly->logical;
+  request.codePage = codePageName;
+  if (!area->Open(request)) {
+    SetNetworkError(true);
+    ReleaseWorkArea(area->number());
+  }
+}
+
+void DBGOTOP() {
+  ProcFrame frame("DBGOTOP");
+  if (WorkArea* area = AreaInUse("DBGOTOP")) (void)area->GotoFirst();
+}
+
+void DBSKIP(std::optional<Value> count) {
+  ProcFrame frame("DBSKIP");
+  WorkArea* area = AreaInUse("DBSKIP");
+  if (area == nullptr) return;
+  // A fractional count is taken toward zero.
+  int64_t steps = count && count->isNumber() ? count->asInteger() : 1;
+  steps = std::clamp<int64_t>(steps, std::numeric_limits<int32_t>::min(),
+                              std::numeric_limits<int32_t>::max());
+  (void)area->Skip(static_cast<int32_t>(steps));
+}
+
+bool EOF_() {
+  ProcFrame frame("EOF");
+  const WorkArea* area = OpenCurrentArea();
+  return area == nullptr || area->eof();
+}
+
+bool BOF() {
+  ProcFrame frame("BOF");
+  const WorkArea* area = OpenCurrentArea();
+  return area == nullptr || area->bof();
+}
+
+uint32_t RECNO() {
+  ProcFrame frame("RECNO");
+  const WorkArea* area = OpenCurrentArea();
+  return area == nullptr ? 0 : area->recordNumber();
+}
+
+uint32_t RECCOUNT() {
+  ProcFrame frame("RECCOUNT");
+  WorkArea* area = OpenCurrentArea();
+  return area == nullptr ? 0 : area->recordCount();
+}
+
+uint32_t LASTREC() {
+  ProcFrame frame("LASTREC");
+  WorkArea* area = OpenCurrentArea();
+  return area == nullptr ? 0 : area->recordCount();
+}
+
+bool DELETED() {
+  ProcFrame frame("DELETED");
+  WorkArea* area = OpenCurrentArea();
+  if (area == nullptr) return false;
+  (void)area->LoadRecord();
+  return area->deleted();
+}
+
+bool NETERR(std::optional<bool> set) {
+  ProcFrame frame("NETERR");
+  const bool was = NetworkError();
+  if (set) SetNetworkError(*set);
+  return was;
+}
+
+}  // namespace vk::ops

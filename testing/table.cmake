@@ -1,0 +1,1 @@
+vk_library(vk_testing_table SOURCES dbf_builder.cc DEPS GTest::gtest)
