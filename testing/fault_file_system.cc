@@ -1,0 +1,154 @@
+#include "testing/fault_file_system.h"
+
+#include <algorithm>
+
+namespace vk {
+namespace {
+
+uint32_t Bits(std::initializer_list<FileOp> ops) {
+  uint32_t bits = 0;
+  for (FileOp op : ops) bits |= 1u << static_cast<unsigned>(op);
+  return bits;
+}
+
+}  // namespace
+
+using platform::DirEntry;
+using platform::FileId;
+using platform::Result;
+
+void FaultFileSystem::failCall(std::initializer_list<FileOp> ops, int n, win32::Code code,
+                               Persistence persistence) {
+  faults_.push_back({Bits(ops), n, 0, persistence == Persistence::FromThenOn, code, 0});
+}
+
+void FaultFileSystem::shortenCall(std::initializer_list<FileOp> ops, int n, uint32_t bytes) {
+  faults_.push_back({Bits(ops), n, 0, false, win32::kSuccess, bytes});
+}
+
+FaultFileSystem::Verdict FaultFileSystem::count(FileOp op) {
+  ++calls_[static_cast<size_t>(op)];
+  Verdict verdict;
+  for (Fault& fault : faults_) {
+    if ((fault.ops & (1u << static_cast<unsigned>(op))) == 0) continue;
+    ++fault.seen;
+    const bool due = fault.seen == fault.n || (fault.persistent && fault.seen > fault.n);
+    if (!due) continue;
+    ++fired_;
+    if (fault.code != win32::kSuccess) {
+      verdict.code = fault.code;
+    } else {
+      verdict.shorten = true;
+      verdict.bytes = fault.bytes;
+    }
+  }
+  return verdict;
+}
+
+uint32_t FaultFileSystem::limit(const Verdict& verdict, uint32_t count) const {
+  return verdict.shorten ? std::min(count, verdict.bytes) : count;
+}
+
+Result<FileId> FaultFileSystem::open(std::string_view name, const platform::OpenRequest& request) {
+  const Verdict verdict = count(FileOp::Open);
+  if (verdict.code) return {platform::kNoFileId, verdict.code};
+  return inner_.open(name, request);
+}
+
+win32::Code FaultFileSystem::close(FileId file) {
+  const Verdict verdict = count(FileOp::Close);
+  const win32::Code code = inner_.close(file);
+  return verdict.code ? verdict.code : code;
+}
+
+Result<uint32_t> FaultFileSystem::read(FileId file, void* buffer, uint32_t count) {
+  const Verdict verdict = this->count(FileOp::Read);
+  if (verdict.code) return {0, verdict.code};
+  return inner_.read(file, buffer, limit(verdict, count));
+}
+
+Result<uint32_t> FaultFileSystem::write(FileId file, const void* buffer, uint32_t count) {
+  const Verdict verdict = this->count(FileOp::Write);
+  if (verdict.code) return {0, verdict.code};
+  return inner_.write(file, buffer, limit(verdict, count));
+}
+
+Result<uint32_t> FaultFileSystem::readAt(FileId file, void* buffer, uint32_t count,
+                                         uint64_t offset) {
+  const Verdict verdict = this->count(FileOp::ReadAt);
+  if (verdict.code) return {0, verdict.code};
+  return inner_.readAt(file, buffer, limit(verdict, count), offset);
+}
+
+Result<uint32_t> FaultFileSystem::writeAt(FileId file, const void* buffer, uint32_t count,
+                                          uint64_t offset) {
+  const Verdict verdict = this->count(FileOp::WriteAt);
+  if (verdict.code) return {0, verdict.code};
+  return inner_.writeAt(file, buffer, limit(verdict, count), offset);
+}
+
+Result<uint64_t> FaultFileSystem::seek(FileId file, int64_t offset, platform::SeekFrom from) {
+  const Verdict verdict = count(FileOp::Seek);
+  if (verdict.code) return {0, verdict.code};
+  return inner_.seek(file, offset, from);
+}
+
+win32::Code FaultFileSystem::truncate(FileId file) {
+  const Verdict verdict = count(FileOp::Truncate);
+  return verdict.code ? verdict.code : inner_.truncate(file);
+}
+
+win32::Code FaultFileSystem::flush(FileId file) {
+  const Verdict verdict = count(FileOp::Flush);
+  return verdict.code ? verdict.code : inner_.flush(file);
+}
+
+Result<uint64_t> FaultFileSystem::size(FileId file) {
+  const Verdict verdict = count(FileOp::Size);
+  if (verdict.code) return {0, verdict.code};
+  return inner_.size(file);
+}
+
+win32::Code FaultFileSystem::lock(FileId file, uint64_t offset, uint64_t length,
+                                  platform::LockKind kind) {
+  const Verdict verdict = count(FileOp::Lock);
+  return verdict.code ? verdict.code : inner_.lock(file, offset, length, kind);
+}
+
+win32::Code FaultFileSystem::unlock(FileId file, uint64_t offset, uint64_t length) {
+  const Verdict verdict = count(FileOp::Unlock);
+  return verdict.code ? verdict.code : inner_.unlock(file, offset, length);
+}
+
+Result<std::vector<DirEntry>> FaultFileSystem::find(std::string_view pattern) {
+  const Verdict verdict = count(FileOp::Find);
+  if (verdict.code) return {{}, verdict.code};
+  return inner_.find(pattern);
+}
+
+win32::Code FaultFileSystem::remove(std::string_view name) {
+  const Verdict verdict = count(FileOp::Remove);
+  return verdict.code ? verdict.code : inner_.remove(name);
+}
+
+win32::Code FaultFileSystem::rename(std::string_view oldName, std::string_view newName) {
+  const Verdict verdict = count(FileOp::Rename);
+  return verdict.code ? verdict.code : inner_.rename(oldName, newName);
+}
+
+win32::Code FaultFileSystem::makeDirectory(std::string_view name) {
+  const Verdict verdict = count(FileOp::MakeDirectory);
+  return verdict.code ? verdict.code : inner_.makeDirectory(name);
+}
+
+win32::Code FaultFileSystem::changeDirectory(std::string_view name) {
+  const Verdict verdict = count(FileOp::ChangeDirectory);
+  return verdict.code ? verdict.code : inner_.changeDirectory(name);
+}
+
+win32::Code FaultFileSystem::removeDirectory(std::string_view name) {
+  const Verdict verdict = count(FileOp::RemoveDirectory);
+  return verdict.code ? verdict.code : inner_.removeDirectory(name);
+}
+
+}  // namespace vk
