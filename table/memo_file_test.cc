@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/run_state/run_state.h"
+#include "table/table_fixture.h"
+#include "table/work_areas.h"
+#include "testing/dbf_builder.h"
+#include "testing/fault_file_system.h"
+#include "testing/scripted_handler.h"
+
+namespace vk {
+namespace {
+
+using MemoFile = TableFixture;
+
+std::string Block(const std::string& memo, uint32_t block, std::size_t bytes = 512) {
+  return memo.substr(static_cast<std::size_t>(block) * 512, bytes);
+}
+
+std::string Pattern(std::size_t length) {
+  std::string text(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
+  return text;
+}
+
+TEST_F(MemoFile, TextsReadUpToTheirTerminatorOrTheEndOfTheFile) {
+  struct Case {
+    const char* what;
+    std::string field;  // bytes of the Memo field
+    std::string expected;
+  };
+  DbtBuilder memo;
+  const uint32_t plain = memo.add("hello");
+  const uint32_t zeros = memo.add(std::string("a\0b\0", 4));
+  const uint32_t stop = memo.add("before\x1A" "after");
+  const uint32_t whole = memo.add(Pattern(512));
+  const uint32_t long_ = memo.add(Pattern(1300));
+  memo.rawAt(123, "spaced\x1A");
+  memo.rawAt(130, "unterminated");
+  const Case cases[] = {
+      {"a short text", MemoBlock(plain), "hello"},
+      {"zero bytes inside", MemoBlock(zeros), std::string("a\0b\0", 4)},
+      {"0x1A inside ends it", MemoBlock(stop), "before"},
+      {"exactly one block", MemoBlock(whole), Pattern(512)},
+      {"over several blocks", MemoBlock(long_), Pattern(1300)},
+      {"blanks between the digits", "   12  3  ", "spaced"},
+      {"no terminator before the end of the file", MemoBlock(130), "unterminated"},
+      {"block past the end of the file", MemoBlock(5000), ""},
+      {"block 0", MemoBlock(0), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHandler handler({});
+    memo.writeTo(Path("zo.dbt"));
+    DbfBuilder("NOTE M 10").record({c.field}).writeTo(Path("zo.dbf"));
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    ASSERT_TRUE(Area()->LoadRecord());
+    EXPECT_EQ(Area()->MemoLength(1), c.expected.size());
+    EXPECT_EQ(Area()->ReadMemo(1), c.expected);
+    CloseAllWorkAreas();
+  }
+}
+
+TEST_F(MemoFile, BinaryBlockNumbersInFieldsOfLengthFour) {
+  ScriptedHandler handler({});
+  DbtBuilder memo;
+  memo.add("first");
+  const uint32_t second = memo.add("second");
+  memo.writeTo(Path("zo.dbt"));
+  DbfBuilder("NOTE M 4").record({MemoBlockBinary(second)}).writeTo(Path("zo.dbf"));
+  Use("zo");
+  ASSERT_TRUE(Area()->LoadRecord());
+  EXPECT_EQ(Area()->ReadMemo(1), "second");
+  ASSERT_TRUE(Area()->MarkRecordChanged());
+  ASSERT_TRUE(Area()->WriteMemo(1, Pattern(600)));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->recordBuffer()) + 1, 4), MemoBlockBinary(3));
+  ASSERT_TRUE(Area()->WriteMemo(1, ""));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->recordBuffer()) + 1, 4), MemoBlockBinary(0));
+}
+
+TEST_F(MemoFile, WritesGoInPlaceOrAreAppendedWithTheirTerminator) {
+  struct Case {
+    const char* what;
+    uint32_t fieldBlock;   // the field's block before the store
+    uint32_t storedNext;   // the memo header's next free block
+    std::size_t length;    // of the text stored
+    uint32_t block;        // where it must land
+    uint32_t next;         // next free block afterwards
+  };
+  // The memo file holds texts in blocks 1 to 9 (block 7 among them).
+  const Case cases[] = {
+      {"510 bytes over an existing text: in place", 7, 10, 510, 7, 10},
+      {"1 byte in place", 7, 10, 1, 7, 10},
+      {"511 bytes: appended", 7, 10, 511, 10, 11},
+      {"512 bytes: a whole block of 0x1A follows", 7, 10, 512, 10, 12},
+      {"1024 bytes at next free block 20", 7, 20, 1024, 20, 23},
+      {"a field without a text: appended", 0, 10, 5, 10, 11},
+      {"next free block 0: after the end of the file", 0, 0, 5, 10, 11},
+      {"next free block inside the texts: after the end", 0, 3, 5, 10, 11},
+      {"70000 bytes", 0, 10, 70000, 10, 147},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHandler handler({});
+    DbtBuilder memo;
+    for (int i = 1; i <= 9; ++i) memo.add(std::string(300, static_cast<char>('0' + i)));
+    memo.nextFree(c.storedNext).writeTo(Path("zo.dbt"));
+    const std::string before = ReadFileBytes(Path("zo.dbt"));
+    DbfBuilder("NOTE M 10, AFTER C 2").record({MemoBlock(c.fieldBlock), "zz"}).writeTo(Path("zo.dbf"));
+    Use("zo");
+    WorkArea& area = *Area();
+    ASSERT_TRUE(area.LoadRecord());
+    ASSERT_TRUE(area.MarkRecordChanged());
+    const std::string text = Pattern(c.length);
+    ASSERT_TRUE(area.WriteMemo(1, text));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(area.recordBuffer()) + 1, 12),
+              MemoBlock(c.block) + "zz");
+    EXPECT_EQ(area.ReadMemo(1), text);
+    CloseAllWorkAreas();
+
+    const std::string after = ReadFileBytes(Path("zo.dbt"));
+    const std::size_t padding = 512 - c.length % 512;
+    EXPECT_EQ(after.substr(static_cast<std::size_t>(c.block) * 512),
+              text + std::string(padding, '\x1A') +
+                  (c.block == 7 ? before.substr(8 * 512) : std::string()));
+    const uint32_t next = static_cast<uint8_t>(after[0]) | static_cast<uint8_t>(after[1]) << 8 |
+                          static_cast<uint8_t>(after[2]) << 16;
+    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(after.substr(4, 508), before.substr(4, 508));
+    // Texts of other blocks are untouched.
+    for (uint32_t b = 1; b <= 9; ++b) {
+      if (b != c.block) {
+        EXPECT_EQ(Block(after, b), Block(before, b)) << "block " << b;
+      }
+    }
+  }
+}
+
+TEST_F(MemoFile, StoringTheEmptyTextBlanksTheFieldAndLeavesTheFile) {
+  ScriptedHandler handler({});
+  DbtBuilder memo;
+  const uint32_t block = memo.add("old text");
+  memo.writeTo(Path("zo.dbt"));
+  const std::string before = ReadFileBytes(Path("zo.dbt"));
+  DbfBuilder("NOTE M 10").record({MemoBlock(block)}).writeTo(Path("zo.dbf"));
+  Use("zo");
+  ASSERT_TRUE(Area()->LoadRecord());
+  ASSERT_TRUE(Area()->MarkRecordChanged());
+  ASSERT_TRUE(Area()->WriteMemo(1, ""));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->recordBuffer()) + 1, 10), std::string(10, ' '));
+  EXPECT_EQ(Area()->ReadMemo(1), "");
+  CloseAllWorkAreas();
+  EXPECT_EQ(ReadFileBytes(Path("zo.dbt")), before);
+}
+
+TEST_F(MemoFile, FailedTransfersAreReportedNamingTheMemoFile) {
+  struct Case {
+    const char* what;
+    FileOp op;
+    bool shorten;
+    bool write;
+    uint16_t genCode;
+    uint16_t osCode;
+  };
+  const Case cases[] = {
+      {"a refused read", FileOp::ReadAt, false, false, 23, 5},
+      {"a refused write", FileOp::WriteAt, false, true, 24, 112},
+      {"a short write", FileOp::WriteAt, true, true, 24, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbtBuilder memo;
+    const uint32_t block = memo.add("text");
+    memo.writeTo(Path("zo.dbt"));
+    DbfBuilder("NOTE M 10").record({MemoBlock(block)}).writeTo(Path("zo.dbf"));
+    ScriptedHandler handler({HandlerAnswer::Quit()});
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    ASSERT_TRUE(Area()->LoadRecord());
+    ASSERT_TRUE(Area()->MarkRecordChanged());
+    FaultFileSystem faults(platform::Files());
+    {
+      platform::ScopedFileSystem guard(faults);
+      if (c.shorten) {
+        faults.shortenCall({c.op}, 1, 100);
+      } else {
+        faults.failCall({c.op}, 1, c.osCode);
+      }
+      if (c.write) {
+        EXPECT_THROW((void)Area()->WriteMemo(1, Pattern(600)), QuitUnwind);
+      } else {
+        EXPECT_THROW((void)Area()->ReadMemo(1), QuitUnwind);
+      }
+    }
+    ASSERT_EQ(handler.seen().size(), 1u);
+    const Error& error = handler.seen()[0];
+    EXPECT_EQ(error.SubSystem, "DBFNTX");
+    EXPECT_EQ(error.GenCode, c.genCode);
+    EXPECT_EQ(error.SubCode, c.genCode == 23 ? 1010 : 1011);
+    EXPECT_EQ(error.FileName, Path("zo.dbt"));
+    EXPECT_EQ(error.OsCode, c.osCode);
+    // The field still names the old text.
+    EXPECT_EQ(Area()->ReadMemo(1), "text");
+    CloseAllWorkAreas();
+    TheRunState().reset();
+  }
+}
+
+}  // namespace
+}  // namespace vk

@@ -1,0 +1,37 @@
+#include "table/table_fixture.h"
+
+#include "app/run_state/run_state.h"
+#include "settings/settings.h"
+#include "table/work_areas.h"
+
+namespace vk {
+
+void TableFixture::SetUp() {
+  ResetSettings();
+  TheRunState().reset();
+  ClearDrivers();
+  ASSERT_TRUE(RegisterDefaultDrivers());
+  dir_ = std::make_unique<TempDir>();
+}
+
+void TableFixture::TearDown() {
+  CloseAllWorkAreas();
+  SetNetworkError(false);
+  TheRunState().reset();
+  dir_.reset();
+}
+
+std::string TableFixture::Path(std::string_view name) const { return dir_->at(name); }
+
+void TableFixture::Use(std::string_view name, std::optional<Value> shared,
+                       std::optional<Value> readOnly) {
+  ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text(Path(name)), std::nullopt,
+                 std::move(shared), std::move(readOnly), std::nullopt);
+}
+
+WorkArea* TableFixture::Area() {
+  WorkArea* area = CurrentArea();
+  return area != nullptr && area->isOpen() ? area : nullptr;
+}
+
+}  // namespace vk
