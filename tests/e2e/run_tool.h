@@ -21,21 +21,4 @@ ToolRun RunTool(const std::filesystem::path& directory, const std::vector<std::s
 // The built tool.
 std::filesystem::path ToolPath();
 
-// A fresh temporary directory, removed when the object goes away.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& file);
-void WriteFile(const std::filesystem::path& file, const std::string& bytes);
-
 }  // namespace vk::e2e
