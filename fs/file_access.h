@@ -35,7 +35,9 @@ inline constexpr uint16_t kSeekStart = 0;
 inline constexpr uint16_t kSeekCurrent = 1;
 inline constexpr uint16_t kSeekEnd = 2;
 
-// Lock modes: low byte 0 lock, 1 unlock; bit 8 shared; bit 9 wait.
+// Lock modes: low byte 0 lock, 1 unlock; bit 8 shared; bit 9 wait. Any other
+// low byte fails with code 87 without reaching the file. A waiting lock waits
+// only while the lock-wait switch (file_layer_state.h) is on.
 inline constexpr uint16_t kLockExclusive = 0;
 inline constexpr uint16_t kUnlock = 1;
 inline constexpr uint16_t kLockShared = 256;
