@@ -1,0 +1,65 @@
+// The terminal of a POSIX process: its controlling terminal (/dev/tty),
+// opened for reading and writing whatever standard input and output are
+// redirected to. Input is raw (no echo, no line editing, no signal keys, so
+// Ctrl+C is key 3 and Ctrl+\ is the break key); SIGHUP and SIGTERM call the
+// break hook while the terminal is taken. restore() puts back the terminal
+// modes, the cursor's visibility, mouse reporting and the colours.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string>
+
+#include "platform/posix/ansi_output.h"
+#include "platform/terminal.h"
+
+namespace vk::platform {
+
+class PosixTerminal final : public Terminal {
+ public:
+  // Tests pass the name of a pseudo-terminal instead.
+  explicit PosixTerminal(std::string device = "/dev/tty");
+  ~PosixTerminal() override;
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  bool start(bool mouse, BreakHook onBreak) override;
+  void restore() override;
+  TerminalSize size() override;
+  std::optional<CursorPosition> cursorPosition() override;
+  void writeCells(int row, int col, std::span<const Cell> cells) override;
+  void setCursor(int row, int col) override;
+  void showCursor(bool visible) override;
+  void scrollUp() override;
+  void present() override;
+  bool inputOpen() override;
+  InputEvent readEvent(int timeoutMs) override;
+  int64_t clockMs() override;
+  void writeHandle(int handle, std::string_view bytes) override;
+
+ private:
+  bool openDevice();
+  void installBreakSignals(BreakHook onBreak);
+  void restoreBreakSignals();
+  bool waitReadable(int timeoutMs);
+  bool readAvailable();
+
+  std::string device_;
+  int fd_ = -1;
+  bool modesSet_ = false;
+  bool mouse_ = false;
+  bool cursorHidden_ = false;
+  bool inputClosed_ = false;
+  bool signalsInstalled_ = false;
+  termios savedModes_{};
+  struct sigaction savedHangup_{};
+  struct sigaction savedTerminate_{};
+  AnsiOutput out_;
+  std::string input_;
+  CursorPosition cursor_;    // where present() leaves the terminal's cursor
+  bool cursorKnown_ = false;
+  bool cursorDisturbed_ = false;  // output since the cursor was last placed
+};
+
+}  // namespace vk::platform
