@@ -49,7 +49,10 @@ TEST_F(ConvertFileNameTest, AppliesTrimSeparatorAndCaseSettings) {
       {"tool: wildcards pass", kToolSettings, true, "Z?*.DBF", "z?*.dbf"},
       {"non-trimming form keeps blanks", kToolSettings, false, "  ZO.DBF ", "  zo.dbf "},
       {"defaults change nothing", kDefaults, true, "  C:\\Data\\Zo.Dbf ", "  C:\\Data\\Zo.Dbf "},
-      {"upper name, dir unchanged", {2, 0, false, '\\'}, true, "c:\\data\\zo.dbf",
+      {"upper name, dir unchanged",
+       {2, 0, false, '\\'},
+       true,
+       "c:\\data\\zo.dbf",
        "c:\\data\\ZO.DBF"},
       {"unknown case value", {5, 5, false, '\\'}, true, "C:\\Data\\Zo.Dbf", "C:\\Data\\Zo.Dbf"},
       {"dir lower, name upper", {2, 1, false, '\\'}, true, "DIR\\sub\\Zo.dbf", "dir\\sub\\ZO.DBF"},
@@ -57,8 +60,7 @@ TEST_F(ConvertFileNameTest, AppliesTrimSeparatorAndCaseSettings) {
       {"drive colon is no separator", {1, 2, false, '\\'}, true, "C:ZO.DBF", "c:zo.dbf"},
       {"slash is no separator", {1, 2, false, '\\'}, true, "DATA/ZO.DBF", "data/zo.dbf"},
       {"bytes above 127 untouched", kToolSettings, true, "\x8E\xC4Z\xE9.DBF", "\x8E\xC4z\xE9.dbf"},
-      {"slash separator replaces backslash", {1, 2, false, '/'}, true, "a\\b/ZO.DBF",
-       "A/B/zo.dbf"},
+      {"slash separator replaces backslash", {1, 2, false, '/'}, true, "a\\b/ZO.DBF", "A/B/zo.dbf"},
       {"empty name", kToolSettings, true, "", ""},
   };
   for (const Case& c : cases) {
@@ -147,7 +149,8 @@ TEST(MergeFileNameTest, CutsTheResultAt254Characters) {
   };
   const Case cases[] = {
       {"long path", {std::string(300, 'p'), "zo", ".dbf", std::nullopt}, std::string(254, 'p')},
-      {"long name", {"dir", std::string(300, 'n'), ".dbf", std::nullopt},
+      {"long name",
+       {"dir", std::string(300, 'n'), ".dbf", std::nullopt},
        "dir\\" + std::string(250, 'n')},
       {"separator at the limit", {p253 + "p", "zo", std::nullopt, std::nullopt}, p253 + "p"},
       {"extension cut", {p253, std::nullopt, ".dbf", std::nullopt}, p253 + "\\"},

@@ -50,17 +50,39 @@ struct LogicalSetting {
 };
 
 constexpr LogicalSetting kLogicalSettings[] = {
-    {1, &Settings::Exact},        {2, &Settings::Fixed},       {8, &Settings::Exclusive},
-    {9, &Settings::SoftSeek},     {10, &Settings::Unique},     {11, &Settings::Deleted},
-    {12, &Settings::Cancel},      {13, &Settings::Debug},      {17, &Settings::Console},
-    {18, &Settings::Alternate},   {21, &Settings::Extra},      {23, &Settings::Printer},
-    {26, &Settings::Bell},        {27, &Settings::Confirm},    {28, &Settings::Escape},
-    {29, &Settings::Insert},      {30, nullptr},               {31, &Settings::Intensity},
-    {32, &Settings::Scoreboard},  {33, &Settings::Delimiters}, {35, &Settings::Wrap},
-    {37, &Settings::MCenter},     {38, nullptr},               {43, nullptr},
-    {44, nullptr},                {45, nullptr},               {101, nullptr},
-    {102, nullptr},               {109, nullptr},              {111, nullptr},
-    {112, &Settings::FileNameTrim}, {116, &Settings::FlushToDisk}, {117, nullptr},
+    {1, &Settings::Exact},
+    {2, &Settings::Fixed},
+    {8, &Settings::Exclusive},
+    {9, &Settings::SoftSeek},
+    {10, &Settings::Unique},
+    {11, &Settings::Deleted},
+    {12, &Settings::Cancel},
+    {13, &Settings::Debug},
+    {17, &Settings::Console},
+    {18, &Settings::Alternate},
+    {21, &Settings::Extra},
+    {23, &Settings::Printer},
+    {26, &Settings::Bell},
+    {27, &Settings::Confirm},
+    {28, &Settings::Escape},
+    {29, &Settings::Insert},
+    {30, nullptr},
+    {31, &Settings::Intensity},
+    {32, &Settings::Scoreboard},
+    {33, &Settings::Delimiters},
+    {35, &Settings::Wrap},
+    {37, &Settings::MCenter},
+    {38, nullptr},
+    {43, nullptr},
+    {44, nullptr},
+    {45, nullptr},
+    {101, nullptr},
+    {102, nullptr},
+    {109, nullptr},
+    {111, nullptr},
+    {112, &Settings::FileNameTrim},
+    {116, &Settings::FlushToDisk},
+    {117, nullptr},
 };
 
 SetResult SetLogical(const LogicalSetting& rule, const Value* newValue) {
@@ -272,8 +294,8 @@ SetResult SetMessageLanguage(const Value* newValue) {
 
 SetResult SetEolSetting(const Value* newValue) {
   Settings& settings = TheSettings();
-  auto [entry, created] = settings.others.try_emplace(
-      static_cast<int32_t>(SettingId::EolSetting), Value::Text(std::string(kConsoleLineEnding)));
+  auto [entry, created] = settings.others.try_emplace(static_cast<int32_t>(SettingId::EolSetting),
+                                                      Value::Text(std::string(kConsoleLineEnding)));
   SetResult result{entry->second};
   if (newValue) entry->second = *newValue;
   return result;
@@ -281,8 +303,8 @@ SetResult SetEolSetting(const Value* newValue) {
 
 SetResult SetErrorLogFile(const Value* newValue, const Value* extra) {
   Settings& settings = TheSettings();
-  SetResult result{Value::Array(
-      {Value::Text(settings.ErrorLogFile), Value::Logical(settings.ErrorLogAppend)})};
+  SetResult result{
+      Value::Array({Value::Text(settings.ErrorLogFile), Value::Logical(settings.ErrorLogAppend)})};
   if (!newValue || !newValue->isText()) return result;
   settings.ErrorLogFile = newValue->text.substr(0, kMaxShortText);
   if (extra && extra->isLogical()) settings.ErrorLogAppend = extra->logical;
@@ -314,13 +336,20 @@ SetResult SetByNumber(int32_t number, const Value* newValue, const Value* extra)
   }
   if (IsOutputFileSetting(number)) return SetOutputFile(number, newValue, extra);
   switch (static_cast<SettingId>(number)) {
-    case SettingId::Color: return SetColor(newValue);
-    case SettingId::Cursor: return SetCursor(newValue);
-    case SettingId::MessageLanguage: return SetMessageLanguage(newValue);
-    case SettingId::PathSeparator: return SetPathSeparator(newValue);
-    case SettingId::EolSetting: return SetEolSetting(newValue);
-    case SettingId::ErrorLogFile: return SetErrorLogFile(newValue, extra);
-    default: return {};  // not a setting: NIL, nothing changes
+    case SettingId::Color:
+      return SetColor(newValue);
+    case SettingId::Cursor:
+      return SetCursor(newValue);
+    case SettingId::MessageLanguage:
+      return SetMessageLanguage(newValue);
+    case SettingId::PathSeparator:
+      return SetPathSeparator(newValue);
+    case SettingId::EolSetting:
+      return SetEolSetting(newValue);
+    case SettingId::ErrorLogFile:
+      return SetErrorLogFile(newValue, extra);
+    default:
+      return {};  // not a setting: NIL, nothing changes
   }
 }
 

@@ -16,12 +16,18 @@ namespace {
 // A Value written out with its kind, so that cases compare kinds as well.
 std::string Show(const Value& v) {
   switch (v.kind) {
-    case ValueKind::Nil: return "NIL";
-    case ValueKind::Text: return "C:" + v.text;
-    case ValueKind::Integer: return "N:" + std::to_string(v.integer);
-    case ValueKind::Floating: return "F:" + std::to_string(v.floating);
-    case ValueKind::Date: return "D:" + std::to_string(v.date);
-    case ValueKind::Logical: return v.logical ? "L:T" : "L:F";
+    case ValueKind::Nil:
+      return "NIL";
+    case ValueKind::Text:
+      return "C:" + v.text;
+    case ValueKind::Integer:
+      return "N:" + std::to_string(v.integer);
+    case ValueKind::Floating:
+      return "F:" + std::to_string(v.floating);
+    case ValueKind::Date:
+      return "D:" + std::to_string(v.date);
+    case ValueKind::Logical:
+      return v.logical ? "L:T" : "L:F";
     case ValueKind::Array: {
       std::string s = "{";
       for (const Value& item : v.items) s += Show(item) + ";";
@@ -55,15 +61,17 @@ TEST_F(SetOpTest, QueryGivesTheValueInTheSettingsKindAndChangesNothing) {
     std::string shown;
   };
   const Case cases[] = {
-      {1, "L:F"},          {3, "N:2"},        {4, "C:mm/dd/yy"},      {5, "N:1900"},
-      {6, "C:"},           {8, "L:T"},        {14, "N:50"},           {15, "C:"},
-      {16, "N:0"},         {19, "C:"},        {20, "C:SCREEN"},       {21, "L:F"},
-      {22, "C:"},          {24, "C:PRN"},     {30, "L:F"},            {34, "C:::"},
-      {38, "L:T"},         {39, "N:128"},     {42, "C:"},             {100, "C:EN"},
-      {103, "C:trace.log"}, {104, "N:2"},     {105, "N:0"},           {106, "N:0"},
-      {107, "C:\\"},       {108, "N:8"},      {109, "L:T"},           {112, "L:F"},
-      {113, "N:1"},        {115, "C:"},       {116, "L:T"},           {118, "C:\r\n"},
-      {119, "{C:error.log;L:F;}"},
+      {1, "L:F"},    {3, "N:2"},       {4, "C:mm/dd/yy"},
+      {5, "N:1900"}, {6, "C:"},        {8, "L:T"},
+      {14, "N:50"},  {15, "C:"},       {16, "N:0"},
+      {19, "C:"},    {20, "C:SCREEN"}, {21, "L:F"},
+      {22, "C:"},    {24, "C:PRN"},    {30, "L:F"},
+      {34, "C:::"},  {38, "L:T"},      {39, "N:128"},
+      {42, "C:"},    {100, "C:EN"},    {103, "C:trace.log"},
+      {104, "N:2"},  {105, "N:0"},     {106, "N:0"},
+      {107, "C:\\"}, {108, "N:8"},     {109, "L:T"},
+      {112, "L:F"},  {113, "N:1"},     {115, "C:"},
+      {116, "L:T"},  {118, "C:\r\n"},  {119, "{C:error.log;L:F;}"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Show(ops::SET(N(c.number))), c.shown) << c.number;
@@ -74,8 +82,15 @@ TEST_F(SetOpTest, QueryGivesTheValueInTheSettingsKindAndChangesNothing) {
 
 TEST_F(SetOpTest, NumbersThatAreNoSettingsGiveNilAndChangeNothing) {
   ScriptedHandler noErrorsExpected({});
-  const Value numbers[] = {N(0), N(48), N(60), N(99), N(120), N(-105), N(int64_t{1} << 33),
-                           C("105"), Value::Floating(0.5, 10, 1)};
+  const Value numbers[] = {N(0),
+                           N(48),
+                           N(60),
+                           N(99),
+                           N(120),
+                           N(-105),
+                           N(int64_t{1} << 33),
+                           C("105"),
+                           Value::Floating(0.5, 10, 1)};
   for (const Value& number : numbers) {
     EXPECT_TRUE(ops::SET(number, C("LOWER")).isNil()) << Show(number);
     EXPECT_TRUE(ops::SET(number, Value::Nil(), L(true)).isNil()) << Show(number);

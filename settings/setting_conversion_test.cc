@@ -61,9 +61,16 @@ TEST(SettingConversionTest, KeywordsMatchWholeTextInAnyCase) {
     std::optional<int32_t> expected;
   };
   const Case cases[] = {
-      {"LOWER", 1}, {"lower", 1},           {"LoWeR", 1},           {"upper", 2},
-      {"Mixed", 0}, {"LOW", std::nullopt},  {"LOWERS", std::nullopt}, {"L", std::nullopt},
-      {"", std::nullopt}, {" LOWER", std::nullopt},
+      {"LOWER", 1},
+      {"lower", 1},
+      {"LoWeR", 1},
+      {"upper", 2},
+      {"Mixed", 0},
+      {"LOW", std::nullopt},
+      {"LOWERS", std::nullopt},
+      {"L", std::nullopt},
+      {"", std::nullopt},
+      {" LOWER", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchKeyword(c.text, kKeywords), c.expected) << c.text;
 }
@@ -74,9 +81,9 @@ TEST(SettingConversionTest, CenturyCountsTheFirstRunOfYears) {
     bool century;
   };
   const Case cases[] = {
-      {"mm/dd/yy", false},     {"mm/dd/yyyy", true},  {"YYYY.MM.DD", true},
-      {"dd/mm/yyy", false},    {"yYyY-mm-dd", true},  {"yy/mm/dd yyyy", false},
-      {"dd.mm.yyyyy", true},   {"dd/mm", false},      {"", false},
+      {"mm/dd/yy", false},   {"mm/dd/yyyy", true}, {"YYYY.MM.DD", true},
+      {"dd/mm/yyy", false},  {"yYyY-mm-dd", true}, {"yy/mm/dd yyyy", false},
+      {"dd.mm.yyyyy", true}, {"dd/mm", false},     {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(CenturyFromDateFormat(c.format), c.century) << c.format;
 }

@@ -6,6 +6,7 @@
 #include "error/launch.h"
 #include "fs/file_access.h"
 #include "fs/file_name.h"
+#include "platform/win32_codes.h"
 #include "settings/set_op.h"
 #include "settings/setting_conversion.h"
 #include "settings/settings.h"
@@ -13,8 +14,8 @@
 namespace vk {
 namespace {
 
+constexpr uint16_t kSeverityError = 2;
 constexpr uint16_t kGenCodeCreate = 20;
-constexpr uint16_t kFileNotFound = 2;
 constexpr char kEndOfFileByte = 0x1A;
 
 struct OutputFile {
@@ -28,12 +29,12 @@ struct OutputFile {
   std::string_view nameWhenEmpty;
 };
 
-constexpr OutputFile kAltFile{19,     &Settings::AltFile, &Settings::altFileHandle, ".txt", 2013,
-                              true,   true,               ""};
-constexpr OutputFile kExtraFile{22,    &Settings::ExtraFile, &Settings::extraFileHandle, ".prn", 2015,
-                                true,  false,                ""};
-constexpr OutputFile kPrintFile{24,    &Settings::PrintFile, &Settings::printFileHandle, ".prn", 2014,
-                                false, false,                "PRN"};
+constexpr OutputFile kAltFile{
+    19, &Settings::AltFile, &Settings::altFileHandle, ".txt", 2013, true, true, ""};
+constexpr OutputFile kExtraFile{
+    22, &Settings::ExtraFile, &Settings::extraFileHandle, ".prn", 2015, true, false, ""};
+constexpr OutputFile kPrintFile{
+    24, &Settings::PrintFile, &Settings::printFileHandle, ".prn", 2014, false, false, "PRN"};
 constexpr OutputFile kOutputFiles[] = {kAltFile, kExtraFile, kPrintFile};
 
 const OutputFile* FindOutputFile(int32_t number) {
@@ -56,21 +57,24 @@ FileHandle OpenForWriting(const std::string& name, bool append) {
       FileSeekLarge(handle, 0, kSeekEnd);
       return handle;
     }
-    if (LastFileError() != kFileNotFound) return kNoFile;
+    if (LastFileError() != win32::kFileNotFound) return kNoFile;
   }
   return FileCreate(name, kAttrNormal);
 }
 
+// One record for all the repetitions, so that its retry count goes up.
 FileHandle OpenOutputFile(const OutputFile& file, const std::string& name, bool append) {
   const std::string fileName = WithDefaultExtension(name, file.defaultExtension);
-  for (;;) {
-    FileHandle handle = OpenForWriting(fileName, append);
+  FileHandle handle = OpenForWriting(fileName, append);
+  if (handle != kNoFile) return handle;
+  Error error = makeRuntimeError(kSeverityError, "TERM", kGenCodeCreate, file.openSubCode,
+                                 std::nullopt, fileName, LastFileError(), kCanRetry | kCanDefault);
+  while (launchError(error) == ErrorAction::Retry) {
+    handle = OpenForWriting(fileName, append);
     if (handle != kNoFile) return handle;
-    if (raiseTermError(kGenCodeCreate, file.openSubCode, std::nullopt, fileName, LastFileError(),
-                       kCanRetry | kCanDefault) != ErrorAction::Retry) {
-      return kNoFile;
-    }
+    error.OsCode = LastFileError();
   }
+  return kNoFile;
 }
 
 void CloseOutputFile(const OutputFile& file, Settings& settings) {
