@@ -1,0 +1,150 @@
+// Reading and storing field values of the current record.
+//
+// Every read and store works on the record buffer: the record is loaded first
+// when the buffer does not hold it, and a store marks the record changed
+// before it changes a byte, so the record is written back whole when the work
+// area leaves it. Memo fields go through the memo layer (ReadMemo, WriteMemo);
+// every other kind through the field codec.
+#include "table/fields/field_values.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "error/launch.h"
+#include "table/area_error.h"
+#include "table/fields/field_codec.h"
+#include "table/work_area.h"
+#include "table/work_areas.h"
+
+namespace vk {
+
+namespace {
+
+constexpr uint16_t kDataTypeError = 33, kDataTypeErrorSub = 1020;
+constexpr uint16_t kNoVariable = 14, kNoVariableSub = 1003;
+
+// A value the field refuses, or one too wide for it: only "Default" may
+// answer, and the store goes on whatever the answer.
+void RaiseValueError(WorkArea& area, uint16_t genCode, uint16_t subCode) {
+  Error error = MakeAreaError(genCode, subCode, "", 0, kCanDefault);
+  (void)raiseAreaError(area, error);
+}
+
+// After a successful store the flag byte says only deleted or not; a 'D' or
+// 'E' (or anything else) is thereby normalised.
+void RewriteDeletionFlag(WorkArea& area) {
+  area.recordBuffer()[0] = area.deleted() ? '*' : ' ';
+}
+
+enum class StoreStart : uint8_t { Failed, NoRecord, Ready };
+
+// Loads the record and marks it changed before any byte of it changes.
+StoreStart StartStore(WorkArea& area) {
+  if (!area.LoadRecord()) return StoreStart::Failed;
+  // Past the last record there is nothing to change: the store is a no-op.
+  if (!area.positioned()) return StoreStart::NoRecord;
+  if (!area.recordChanged() && !area.MarkRecordChanged()) return StoreStart::Failed;
+  return StoreStart::Ready;
+}
+
+bool PutMemoValue(WorkArea& area, int fieldNumber, const Value& value) {
+  if (!value.isText()) {
+    RaiseValueError(area, kDataTypeError, kDataTypeErrorSub);
+    return false;
+  }
+  const StoreStart start = StartStore(area);
+  if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
+  if (!area.WriteMemo(fieldNumber, value.text)) return false;
+  RewriteDeletionFlag(area);
+  return true;
+}
+
+const FieldDesc* FieldAt(const WorkArea& area, int fieldNumber) {
+  const auto& fields = area.fields();
+  if (fieldNumber < 1 || static_cast<size_t>(fieldNumber) > fields.size()) return nullptr;
+  return &fields[static_cast<size_t>(fieldNumber) - 1];
+}
+
+struct NamedField {
+  WorkArea* area = nullptr;
+  int number = 0;  // 0: no table open, or no field of that name
+};
+
+// The first field of that name, in descriptor order, of the current work area.
+NamedField FindField(std::string_view name) {
+  WorkArea* area = CurrentArea();
+  if (area == nullptr || !area->isOpen()) return {};
+  return {area, area->fieldNumber(name)};
+}
+
+bool ReadField(std::string_view name, Value& value) {
+  const NamedField field = FindField(name);
+  return field.number != 0 && field.area->GetValue(field.number, value);
+}
+
+bool StoreOnce(std::string_view name, const Value& value) {
+  const NamedField field = FindField(name);
+  return field.number != 0 && field.area->PutValue(field.number, value);
+}
+
+Error NoVariableError(std::string_view name) {
+  return makeRuntimeError(2, "BASE", kNoVariable, kNoVariableSub, std::nullopt,
+                          std::string(name), 0, kCanRetry);
+}
+
+}  // namespace
+
+bool WorkArea::GetValue(int fieldNumber, Value& out) {
+  const FieldDesc* field = FieldAt(*this, fieldNumber);
+  if (field == nullptr || !LoadRecord()) return false;
+  if (field->kind == FieldKind::Memo) {
+    out = Value::Text(ReadMemo(fieldNumber), true);
+  } else {
+    out = DecodeField(*field, recordBuffer() + field->offset);
+  }
+  return true;
+}
+
+bool WorkArea::PutValue(int fieldNumber, const Value& value) {
+  const FieldDesc* field = FieldAt(*this, fieldNumber);
+  if (field == nullptr) return false;
+  if (field->kind == FieldKind::Memo) return PutMemoValue(*this, fieldNumber, value);
+
+  const StoreStart start = StartStore(*this);
+  if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
+  switch (EncodeField(*field, value, recordBuffer() + field->offset)) {
+    case EncodeResult::Written:
+      RewriteDeletionFlag(*this);
+      break;
+    case EncodeResult::TypeError:
+      RaiseValueError(*this, kDataTypeError, kDataTypeErrorSub);
+      break;
+    case EncodeResult::WidthError:
+      RaiseValueError(*this, area_errors::kDataWidth, area_errors::kDataWidthSub);
+      break;
+  }
+  return true;
+}
+
+Value ReadName(std::string_view name) {
+  std::optional<Error> error;  // one record for every retry, so that Tries counts them
+  for (;;) {
+    Value value;
+    if (ReadField(name, value)) return value;
+    // Then a variable of that name: the tool defines none.
+    if (!error) error = NoVariableError(name);
+    if (launchError(*error) != ErrorAction::Retry) return Value::Nil();
+  }
+}
+
+void StoreField(std::string_view name, const Value& value) {
+  std::optional<Error> error;
+  for (;;) {
+    if (StoreOnce(name, value)) return;
+    if (!error) error = NoVariableError(name);
+    if (launchError(*error) != ErrorAction::Retry) return;
+  }
+}
+
+}  // namespace vk
