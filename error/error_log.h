@@ -1,0 +1,20 @@
+// LOGERROR: the report about one error that ends the process, in the file
+// named by the ErrorLogFile setting (error.log). The report holds the time and
+// the environment of the run, the settings, the open tables, the error record,
+// the calling chain and a copy of the screen (log_lines.h has the layout);
+// every line ends with CR LF.
+//
+// The file is created (an existing one is emptied), or, with the append flag,
+// opened and written at its end when it exists. When the file cannot be
+// created under its name, error.log is tried; when that fails too, nothing is
+// written. A write that fails is ignored and the next line is still tried.
+// Nothing here raises an error.
+#pragma once
+
+#include "error/error.h"
+
+namespace vk::ops {
+
+void LOGERROR(const Error& error);
+
+}  // namespace vk::ops
