@@ -11,7 +11,6 @@
 namespace vk {
 namespace {
 
-constexpr int kBreakKey = 256;
 constexpr int kAltC = 302;
 constexpr int kAltD = 288;
 
