@@ -1,6 +1,5 @@
 #include "settings/setting_files.h"
 
-#include <span>
 #include <string_view>
 
 #include "error/launch.h"
