@@ -1,0 +1,67 @@
+#include "console/console.h"
+
+#include "app/run_state/run_state.h"
+#include "app/run_state/switches.h"
+#include "console/colour.h"
+#include "console/screen.h"
+#include "error/fatal.h"
+#include "platform/terminal.h"
+#include "settings/settings.h"
+
+namespace vk {
+namespace {
+
+bool& Active() {
+  static bool active = false;
+  return active;
+}
+
+// Runs in a signal handler: it only sets the flag.
+void OnBreak() { TheRunState().setPendingBreak(); }
+
+void RegisterHooks() {
+  ConsoleSettingHooks& hooks = ConsoleHooks();
+  hooks.getColor = [] { return ColourString(TheScreen().colours()); };
+  hooks.setColor = [](const std::string& text) { ApplyColourString(TheScreen().colours(), text); };
+  hooks.getCursor = [] { return ops::SETCURSOR(); };
+  hooks.setCursor = [](int32_t shape) { ops::SETCURSOR(shape); };
+  hooks.resizeKeyQueue = [](int32_t size) { ResizeKeyQueue(size); };
+  SetErrorOutput([](std::string_view text) { OutErr(text); });
+  SetConsoleRestore([] { ConsoleEnd(); });
+}
+
+}  // namespace
+
+void ConsoleStart() {
+  platform::Terminal& terminal = platform::TheTerminal();
+  const bool mouse = !TheCommandLine().switches.noMouse;
+  platform::TerminalSize size;
+  platform::CursorPosition cursor;
+  if (terminal.start(mouse, OnBreak)) {
+    size = terminal.size();
+    if (size.rows <= 0 || size.cols <= 0) size = {};
+    if (const auto reported = terminal.cursorPosition()) {
+      cursor = *reported;
+    } else if (size.rows > 0) {
+      // The terminal did not say: output starts on a new bottom line, as a
+      // line-mode program's would.
+      cursor = {size.rows - 1, 0};
+      terminal.setCursor(cursor.row, cursor.col);
+    }
+  }
+  TheScreen().attach(terminal, size.rows, size.cols, cursor);
+  ResetInput(TheSettings().KeyBufferSize, mouse);
+  SetConsoleLineEnding(true);
+  RegisterHooks();
+  Active() = true;
+}
+
+void ConsoleEnd() {
+  if (!Active()) return;
+  Active() = false;
+  SetConsoleLineEnding(false);
+  TheScreen().detach();
+  platform::TheTerminal().restore();
+}
+
+}  // namespace vk

@@ -1,0 +1,38 @@
+// Line output: QOUT writes on the screen as a console does, OUTSTD to the
+// standard output, OutErr to the error output.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/value/value.h"
+
+namespace vk {
+
+// The line terminator: "\r\n" while the console is active, "\n" otherwise.
+std::string OsNewLine();
+void SetConsoleLineEnding(bool active);  // console start and end
+
+// Writes the text to the error output that the STDERR switch chooses
+// (standard error without it), after showing pending screen changes.
+void OutErr(std::string_view text);
+
+// Writes bytes on the screen at the cursor in the standard colour: bell is
+// dropped, backspace steps back (to the end of the row above from column 0),
+// CR returns, LF and CR LF start the next line, every other byte fills a
+// cell and wraps at the right edge; below the last row the screen scrolls.
+void WriteAsConsole(std::string_view bytes);
+
+}  // namespace vk
+
+namespace vk::ops {
+
+// A line terminator, then the values' texts separated by single blanks, on
+// the screen at the cursor (when setting 17, Console, is on).
+void QOUT(const std::vector<Value>& values = {});
+
+// The values' texts separated by single blanks to the standard output; no terminator.
+void OUTSTD(const std::vector<Value>& values);
+
+}  // namespace vk::ops

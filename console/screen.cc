@@ -1,0 +1,148 @@
+#include "console/screen.h"
+
+#include <algorithm>
+
+namespace vk {
+
+using platform::Cell;
+
+void Screen::attach(platform::Terminal& terminal, int rows, int cols,
+                    platform::CursorPosition cursor) {
+  terminal_ = &terminal;
+  rows_ = rows;
+  cols_ = cols;
+  // What the tool has not drawn it takes for blanks; the terminal shows
+  // blanks in 0x07 in its default colours, so both views agree at the start.
+  cells_.assign(static_cast<size_t>(rows * cols), Cell{});
+  shown_ = cells_;
+  changedBottom_ = changedRight_ = -1;
+  pendingScrolls_ = 0;
+  cursorRow_ = shownRow_ = cursor.row;
+  cursorCol_ = shownCol_ = cursor.col;
+  shape_ = 1;
+  shownVisible_ = true;
+  colours_ = DefaultColourTable();
+  nesting_ = 0;
+}
+
+void Screen::detach() {
+  nesting_ = 0;
+  flush();
+  if (terminal_ != nullptr) {
+    if (onScreen(cursorRow_, cursorCol_)) terminal_->setCursor(cursorRow_, cursorCol_);
+    terminal_->present();
+  }
+  terminal_ = nullptr;
+}
+
+bool Screen::onScreen(int row, int col) const {
+  return row >= 0 && row < rows_ && col >= 0 && col < cols_;
+}
+
+Cell Screen::cell(int row, int col) const {
+  return onScreen(row, col) ? cells_[index(row, col)] : Cell{};
+}
+
+void Screen::put(int row, int col, Cell cell) {
+  if (!onScreen(row, col)) return;
+  cells_[index(row, col)] = cell;
+  markChanged(row, col);
+}
+
+void Screen::writeRun(int row, int col, std::string_view text, uint8_t attr) {
+  for (char c : text) {
+    if (row >= rows_) return;
+    put(row, col, Cell{static_cast<uint8_t>(c), attr});
+    if (++col >= cols_) {
+      col = 0;
+      ++row;
+    }
+  }
+}
+
+void Screen::scrollUp(uint8_t fillAttr) {
+  if (rows_ == 0) return;
+  std::rotate(cells_.begin(), cells_.begin() + cols_, cells_.end());
+  std::fill(cells_.end() - cols_, cells_.end(), Cell{' ', fillAttr});
+  pendingScrolls_ = std::min(pendingScrolls_ + 1, rows_);
+  // The terminal scrolls alongside at the flush; comparing every cell then
+  // finds what really differs.
+  changedTop_ = changedLeft_ = 0;
+  changedBottom_ = rows_ - 1;
+  changedRight_ = cols_ - 1;
+}
+
+void Screen::setCursor(int row, int col) {
+  cursorRow_ = row;
+  cursorCol_ = col;
+}
+
+void Screen::end() {
+  if (nesting_ == 0) return;
+  if (--nesting_ == 0) flush();
+}
+
+void Screen::markChanged(int row, int col) {
+  if (changedBottom_ < changedTop_) {
+    changedTop_ = changedBottom_ = row;
+    changedLeft_ = changedRight_ = col;
+    return;
+  }
+  changedTop_ = std::min(changedTop_, row);
+  changedBottom_ = std::max(changedBottom_, row);
+  changedLeft_ = std::min(changedLeft_, col);
+  changedRight_ = std::max(changedRight_, col);
+}
+
+void Screen::flush() {
+  if (nesting_ > 0 || terminal_ == nullptr) return;
+  sendChangedCells();
+  sendCursor();
+  terminal_->present();
+}
+
+void Screen::sendChangedCells() {
+  for (; pendingScrolls_ > 0; --pendingScrolls_) {
+    terminal_->scrollUp();
+    std::rotate(shown_.begin(), shown_.begin() + cols_, shown_.end());
+    std::fill(shown_.end() - cols_, shown_.end(), Cell{});
+  }
+  for (int row = changedTop_; row <= changedBottom_; ++row) {
+    int col = changedLeft_;
+    while (col <= changedRight_) {
+      if (cells_[index(row, col)] == shown_[index(row, col)]) {
+        ++col;
+        continue;
+      }
+      const int start = col;
+      while (col <= changedRight_ && cells_[index(row, col)] != shown_[index(row, col)]) ++col;
+      const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, start));
+      const auto last = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, col));
+      terminal_->writeCells(row, start, std::span<const Cell>(&*first, static_cast<size_t>(last - first)));
+      std::copy(first, last, shown_.begin() + static_cast<std::ptrdiff_t>(index(row, start)));
+    }
+  }
+  changedBottom_ = changedRight_ = -1;
+  changedTop_ = changedLeft_ = 0;
+}
+
+// A cursor off the screen is shown hidden until it is back.
+void Screen::sendCursor() {
+  const bool visible = shape_ != 0 && onScreen(cursorRow_, cursorCol_);
+  if (visible != shownVisible_) {
+    terminal_->showCursor(visible);
+    shownVisible_ = visible;
+  }
+  if (visible && (cursorRow_ != shownRow_ || cursorCol_ != shownCol_)) {
+    terminal_->setCursor(cursorRow_, cursorCol_);
+    shownRow_ = cursorRow_;
+    shownCol_ = cursorCol_;
+  }
+}
+
+Screen& TheScreen() {
+  static Screen screen;
+  return screen;
+}
+
+}  // namespace vk

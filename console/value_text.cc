@@ -1,0 +1,68 @@
+#include "console/value_text.h"
+
+#include <cctype>
+
+#include "table/text/date_text.h"
+#include "table/text/number_text.h"
+
+namespace vk {
+namespace {
+
+constexpr int kDefaultNumberWidth = 10;
+
+std::string NumberText(const Value& number) {
+  const int width = number.width > 0 ? number.width : kDefaultNumberWidth;
+  const int decimals = number.kind == ValueKind::Floating && number.decimals > 0 ? number.decimals : 0;
+  const int length = decimals > 0 ? width + 1 + decimals : width;
+  std::string text(static_cast<size_t>(length), ' ');
+  // An overflow leaves the text all '*', as a field that is too narrow shows.
+  (void)NumberToText(number, length, decimals, text.data());
+  return text;
+}
+
+std::string DateDigits(int32_t julianDay) {
+  std::string digits(8, ' ');
+  DateToText(julianDay, digits.data());
+  return digits;
+}
+
+}  // namespace
+
+std::string DisplayText(const Value& value) {
+  switch (value.kind) {
+    case ValueKind::Text: return value.text;
+    case ValueKind::Logical: return value.logical ? ".T." : ".F.";
+    case ValueKind::Integer:
+    case ValueKind::Floating: return NumberText(value);
+    case ValueKind::Date: return DateDigits(value.date);
+    case ValueKind::Nil:
+    case ValueKind::Array: break;
+  }
+  return "NIL";
+}
+
+std::string FormatDate(int32_t julianDay, std::string_view dateFormat) {
+  const std::string digits = DateDigits(julianDay);  // YYYYMMDD
+  std::string text;
+  for (size_t i = 0; i < dateFormat.size();) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(dateFormat[i])));
+    size_t run = 1;
+    while (i + run < dateFormat.size() &&
+           std::tolower(static_cast<unsigned char>(dateFormat[i + run])) == c) {
+      ++run;
+    }
+    if (c == 'y') {
+      text += run >= 4 ? digits.substr(0, 4) : digits.substr(2, 2);
+    } else if (c == 'm') {
+      text += digits.substr(4, 2);
+    } else if (c == 'd') {
+      text += digits.substr(6, 2);
+    } else {
+      text.append(dateFormat.substr(i, run));
+    }
+    i += run;
+  }
+  return text;
+}
+
+}  // namespace vk
