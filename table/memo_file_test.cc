@@ -208,5 +208,32 @@ TEST_F(MemoFile, FailedTransfersAreReportedNamingTheMemoFile) {
   }
 }
 
+TEST_F(MemoFile, SharedUseHoldsTheMemoLockForEachReadAndWriteOnly) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "exclusive");
+    ScriptedHandler handler({});
+    DbtBuilder memo;
+    const uint32_t block = memo.add("text");
+    memo.writeTo(Path("zo.dbt"));
+    DbfBuilder("NOTE M 10").record({MemoBlock(block)}).writeTo(Path("zo.dbf"));
+    Use("zo", Value::Logical(shared));
+    WorkArea& area = *Area();
+    ASSERT_TRUE(area.LockRecord(1, false));
+    ASSERT_TRUE(area.LoadRecord());
+    ASSERT_TRUE(area.MarkRecordChanged());
+    FaultFileSystem faults(platform::Files());
+    {
+      platform::ScopedFileSystem guard(faults);
+      EXPECT_EQ(area.ReadMemo(1), "text");
+      EXPECT_EQ(area.MemoLength(1), 4u);
+      ASSERT_TRUE(area.WriteMemo(1, "new text"));
+    }
+    const int each = shared ? 3 : 0;
+    EXPECT_EQ(faults.calls(FileOp::Lock), each);
+    EXPECT_EQ(faults.calls(FileOp::Unlock), each);
+    CloseAllWorkAreas();
+  }
+}
+
 }  // namespace
 }  // namespace vk
