@@ -1,0 +1,253 @@
+// The error handler on a real terminal: the tool runs in a private tmux
+// server at 80 x 25, a test reads the screen and answers the alert boxes.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fs/file_access.h"
+#include "testing/dbf_builder.h"
+#include "testing/temp_dir.h"
+#include "tests/e2e/run_tool.h"
+
+namespace vk {
+namespace {
+
+using Screen = std::vector<std::string>;
+
+// Generous: only a broken run comes near it.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+bool TmuxPresent() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
+
+// The built tool in a tmux server of its own; the exit code lands in a file
+// outside the tool's directory.
+class TmuxTool {
+ public:
+  explicit TmuxTool(const TempDir& dir) {
+    static int sessions = 0;
+    socket_ = "vk-handler-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+    control_.writeFile("tmux.conf", "set -g status off\n");
+    const std::string command = e2e::ToolPath().string() + "; echo \\$? > " +
+                                control_.at("status") + "; exec sleep 600";
+    tmux("-f " + control_.at("tmux.conf") + " new-session -d -x 80 -y 25 -c " +
+         dir.path().string() + " \"sh -c '" + command + "'\"");
+  }
+  ~TmuxTool() { tmux("kill-server"); }
+  TmuxTool(const TmuxTool&) = delete;
+  TmuxTool& operator=(const TmuxTool&) = delete;
+
+  Screen screen() const {
+    Screen rows;
+    const std::string text = Output("tmux -L " + socket_ + " capture-pane -p 2>/dev/null");
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      rows.push_back(text.substr(start, end - start));
+    }
+    rows.resize(25);
+    return rows;
+  }
+
+  // The screen once it shows the text; nullopt if it never does.
+  std::optional<Screen> waitForText(const std::string& text) const {
+    return waitFor([&](const Screen& s) { return RowWith(s, text) >= 0; });
+  }
+
+  std::optional<Screen> waitFor(const std::function<bool(const Screen&)>& ready) const {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      Screen now = screen();
+      if (ready(now)) return now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+
+  void keys(const std::string& literal) { tmux("send-keys -l -t 0 '" + literal + "'"); }
+
+  std::optional<int> waitForExit() const {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string status = control_.readFile("status");
+      if (!status.empty() && status.back() == '\n') return std::stoi(status);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+
+  static int RowWith(const Screen& screen, const std::string& text) {
+    for (size_t row = 0; row < screen.size(); ++row) {
+      if (screen[row].find(text) != std::string::npos) return static_cast<int>(row);
+    }
+    return -1;
+  }
+
+ private:
+  void tmux(const std::string& arguments) const {
+    Output("tmux -L " + socket_ + " " + arguments + " 2>&1");
+  }
+
+  std::string socket_;
+  TempDir control_;
+};
+
+bool FileThere(const TempDir& dir, const char* name) {
+  return std::filesystem::exists(dir.at(name));
+}
+
+// The console lines after Quit, from the message on; the calling chain as given.
+void ExpectQuitLines(const Screen& screen, const std::vector<std::string>& lines) {
+  const int first = TmuxTool::RowWith(screen, lines[0]);
+  ASSERT_GE(first, 0) << "the message was not printed";
+  ASSERT_LE(first + static_cast<int>(lines.size()), 25);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(screen[static_cast<size_t>(first) + i], lines[i]) << "line " << i;
+  }
+}
+
+class HandlerScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxPresent()) GTEST_SKIP() << "tmux is not installed";
+  }
+  TempDir dir_;
+};
+
+const char* kOpenMessage = "Error DBFNTX/1001  Open error: zo.dbf";
+const char* kGoTopMessage = "Error DBCMD/2001  Workarea not in use: DBGOTOP";
+
+TEST_F(HandlerScreenTest, OpenErrorBoxAndQuit) {
+  TmuxTool tool(dir_);
+  const std::optional<Screen> box = tool.waitForText(kOpenMessage);
+  ASSERT_TRUE(box) << "no alert box";
+  std::string side;
+  for (int i = 0; i < 39; ++i) side += "─";
+  const std::string margin(19, ' ');
+  const Screen expected = {
+      margin + "┌" + side + "┐",
+      margin + "│ Error DBFNTX/1001  Open error: zo.dbf │",
+      margin + "│" + std::string(13, ' ') + "(DOS Error 2)" + std::string(13, ' ') + "│",
+      margin + "│" + std::string(39, ' ') + "│",
+      margin + "│       Quit    Retry    Default        │",
+      margin + "└" + side + "┘",
+  };
+  EXPECT_EQ(Screen(box->begin() + 9, box->begin() + 15), expected);
+
+  tool.keys("q");
+  EXPECT_EQ(tool.waitForExit(), 1);
+  const Screen after = tool.screen();
+  ExpectQuitLines(after, {"Error DBFNTX/1001  Open error: zo.dbf (DOS Error 2)", "",
+                          "Error at ...: DBUSEAREA(0) in Module:",
+                          "Called from : MAIN(12) in Module: VESKARO"});
+  EXPECT_LT(TmuxTool::RowWith(after, "┌"), 0) << "the box is gone";
+
+  const std::string log = dir_.readFile("error.log");
+  EXPECT_NE(log.find("\r\n" + std::string(30, '#') + " Video Screen Dump " +
+                     std::string(30, '#') + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\r\n+" + std::string(80, '-') + "+\r\n"), std::string::npos);
+  EXPECT_NE(log.find("\r\n|Error DBFNTX/1001  Open error: zo.dbf (DOS Error 2)"),
+            std::string::npos);
+  EXPECT_FALSE(FileThere(dir_, "zo.dbf"));
+}
+
+TEST_F(HandlerScreenTest, RetryAfterTheTableAppearsGoesOn) {
+  TmuxTool tool(dir_);
+  ASSERT_TRUE(tool.waitForText(kOpenMessage));
+  DbfBuilder("KOMU C 5, AUTO C 5, TRASA C 5").record({"ab", "x", "cd"}).writeTo(dir_.at("zo.dbf"));
+  tool.keys("r");
+  EXPECT_EQ(tool.waitForExit(), 0);
+  EXPECT_EQ(dir_.readFile("zo.dbf"),
+            DbfBuilder("KOMU C 5, AUTO C 5, TRASA C 5").record({"cd", "", "ab"}).bytes());
+  EXPECT_LT(TmuxTool::RowWith(tool.screen(), "Error"), 0);
+  EXPECT_FALSE(FileThere(dir_, "error.log"));
+}
+
+// Default on the open leaves the work area empty; the next statement's error
+// allows Quit and Default only.
+TEST_F(HandlerScreenTest, DefaultOnTheOpenLeadsToWorkareaNotInUse) {
+  for (const char* answer : {"q", "d"}) {
+    SCOPED_TRACE(answer);
+    TempDir dir;
+    TmuxTool tool(dir);
+    ASSERT_TRUE(tool.waitForText(kOpenMessage));
+    tool.keys("d");
+    const std::optional<Screen> box = tool.waitForText(kGoTopMessage);
+    ASSERT_TRUE(box);
+    const int options = TmuxTool::RowWith(*box, " Quit ");
+    ASSERT_GE(options, 0);
+    EXPECT_NE((*box)[static_cast<size_t>(options)].find(" Default "), std::string::npos);
+    EXPECT_EQ((*box)[static_cast<size_t>(options)].find("Retry"), std::string::npos);
+
+    tool.keys(answer);
+    if (std::string(answer) == "q") {
+      EXPECT_EQ(tool.waitForExit(), 1);
+      ExpectQuitLines(tool.screen(), {kGoTopMessage, "", "Error at ...: DBGOTOP(0) in Module:",
+                                      "Called from : MAIN(13) in Module: VESKARO"});
+      EXPECT_TRUE(FileThere(dir, "error.log"));
+    } else {
+      EXPECT_EQ(tool.waitForExit(), 0);
+      EXPECT_LT(TmuxTool::RowWith(tool.screen(), "Error"), 0);
+      EXPECT_FALSE(FileThere(dir, "error.log"));
+    }
+    EXPECT_FALSE(FileThere(dir, "zo.dbf"));
+  }
+}
+
+TEST_F(HandlerScreenTest, TableHeldByAnotherProcessIsPassedOverQuietly) {
+  const DbfBuilder table = DbfBuilder("KOMU C 5, AUTO C 5, TRASA C 5").record({"ab", "", "cd"});
+  table.writeTo(dir_.at("zo.dbf"));
+  const FileHandle held = FileOpen(dir_.at("zo.dbf"), kOpenReadWrite | kShareExclusive);
+  ASSERT_NE(held, kNoFile);
+  TmuxTool tool(dir_);
+  const std::optional<Screen> first = tool.waitForText("Error");
+  ASSERT_TRUE(first);
+  EXPECT_GE(TmuxTool::RowWith(*first, kGoTopMessage), 0) << "the open raised no box";
+  tool.keys("d");
+  EXPECT_EQ(tool.waitForExit(), 0);
+  FileClose(held);
+  EXPECT_EQ(dir_.readFile("zo.dbf"), table.bytes());
+  EXPECT_FALSE(FileThere(dir_, "error.log"));
+}
+
+// 1234.5 does not fit TRASA (N 4.1): TRASA holds stars. The empty text does
+// not fit the Numeric AUTO: AUTO keeps its value. Default to both, and the
+// record is written as it then stands.
+TEST_F(HandlerScreenTest, DataWidthErrorAnsweredDefaultGoesOn) {
+  const std::string fields = "KOMU N 8.1, TRASA N 4.1, AUTO N 8.1";
+  DbfBuilder(fields).record({"  1234.5", " 1.5", ""}).writeTo(dir_.at("zo.dbf"));
+  TmuxTool tool(dir_);
+  const std::optional<Screen> width = tool.waitForText("Error DBFNTX/1021  Data width error");
+  ASSERT_TRUE(width);
+  EXPECT_EQ(width->at(static_cast<size_t>(TmuxTool::RowWith(*width, " Quit "))).find("Retry"),
+            std::string::npos);
+  tool.keys("d");
+  ASSERT_TRUE(tool.waitForText("Error DBFNTX/1020  Data type error"));
+  tool.keys("d");
+  EXPECT_EQ(tool.waitForExit(), 0);
+  EXPECT_EQ(dir_.readFile("zo.dbf"),
+            DbfBuilder(fields).record({"     1.5", "****", "  1234.5"}).bytes());
+  EXPECT_FALSE(FileThere(dir_, "error.log"));
+}
+
+}  // namespace
+}  // namespace vk
