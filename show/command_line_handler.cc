@@ -1,0 +1,36 @@
+#include "show/command_line_handler.h"
+
+#include "app/run_state/run_state.h"
+#include "error/error_message.h"
+#include "platform/win32_codes.h"
+
+namespace vk::show {
+namespace {
+
+constexpr uint16_t kOpenError = 21;
+
+}  // namespace
+
+std::string ErrorLine(const Error& error) {
+  std::string line = ops::ERRORMESSAGE(error);
+  if (error.Args) line += " Arguments: (" + ops::ARGUMENTS(error) + ")";
+  const std::string suffix = OsErrorSuffix(error);
+  if (!suffix.empty()) line += " " + suffix;
+  return line;
+}
+
+ErrorHandler CommandLineHandler(std::ostream& err, int& errors) {
+  return [&err, &errors](const Error& error) -> std::optional<Value> {
+    ++errors;
+    err << ErrorLine(error) << "\n";
+    if (error.GenCode == kOpenError && error.OsCode == win32::kSharingViolation) {
+      err << "veskaro-show: another program holds the table for its own use "
+             "(veskaro while it runs does); try again when it has finished\n";
+    }
+    if (error.CanDefault && !error.CanSubstitute) return Value::Logical(false);
+    ops::QUIT_();
+    return Value::Logical(false);
+  };
+}
+
+}  // namespace vk::show

@@ -1,0 +1,170 @@
+#include "show/show_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/run_state/run_state.h"
+#include "error/fatal.h"
+#include "error/launch.h"
+#include "fs/file_access.h"
+#include "settings/settings.h"
+#include "show/cell_text.h"
+#include "show/command_line_handler.h"
+#include "show/show_options.h"
+#include "show/table_listing.h"
+#include "table/dbf_format.h"
+#include "table/drivers.h"
+#include "table/work_areas.h"
+
+namespace vk::show {
+namespace {
+
+constexpr int kDriversFailed = 9004;
+// Any valid alias does: only one table is ever open, and a name taken from
+// the file (such as "2024") might not be one.
+constexpr std::string_view kAlias = "SHOWN";
+
+// The header as stored: the work area keeps its update date to itself.
+void AddStoredHeader(const std::string& tableFile, TableFacts& facts) {
+  const FileHandle file = FileOpen(tableFile, kOpenRead | kShareDenyNone);
+  if (file == kNoFile) return;
+  std::array<uint8_t, dbf::kHeaderSize> bytes{};
+  const uint32_t got = FileReadAt(file, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+  FileClose(file);
+  const std::optional<dbf::TableHeader> header =
+      dbf::DecodeHeader(std::span<const uint8_t>(bytes.data(), got));
+  if (!header) return;
+  facts.lastUpdate =
+      TableFacts::Date{header->lastUpdateYear, header->lastUpdateMonth, header->lastUpdateDay};
+  facts.storedRecordCount = header->recordCount;
+}
+
+TableFacts FactsOf(WorkArea& area) {
+  TableFacts facts;
+  facts.tableFile = area.tableFileName();
+  if (area.hasMemoFile()) facts.memoFile = area.memoFileName();
+  facts.version = area.versionByte();
+  facts.recordCount = area.recordCount();
+  facts.headerLength = area.headerLength();
+  facts.recordLength = area.recordLength();
+  facts.fields = area.fields();
+  AddStoredHeader(facts.tableFile, facts);
+  return facts;
+}
+
+// The fields to list, or the name that the table lacks.
+struct Columns {
+  std::vector<int> numbers;  // 1-based field numbers
+  std::string missing;
+};
+
+Columns ChooseColumns(const WorkArea& area, const std::vector<std::string>& names) {
+  Columns columns;
+  if (names.empty()) {
+    for (std::size_t i = 1; i <= area.fields().size(); ++i)
+      columns.numbers.push_back(static_cast<int>(i));
+    return columns;
+  }
+  for (const std::string& name : names) {
+    const int number = area.fieldNumber(name);
+    if (number == 0) {
+      columns.missing = name;
+      return columns;
+    }
+    columns.numbers.push_back(number);
+  }
+  return columns;
+}
+
+std::string FieldNamesOf(const WorkArea& area) {
+  std::string names;
+  for (const FieldDesc& field : area.fields()) names += (names.empty() ? "" : ", ") + field.name;
+  return names;
+}
+
+// Prints the records of the range; false when one could not be read (the
+// error has been printed).
+bool ListRecords(WorkArea& area, const ShowOptions& options, const std::vector<int>& numbers,
+                 uint32_t recordCount, const int& errors, std::ostream& out) {
+  const uint32_t last = std::min(options.lastRecord.value_or(recordCount), recordCount);
+  std::vector<FieldDesc> columns;
+  for (const int number : numbers)
+    columns.push_back(area.fields()[static_cast<std::size_t>(number - 1)]);
+  const RecordTable table(columns, last);
+  out << table.Heading();
+  if (options.firstRecord > last) {
+    out << "(no records to show)\n";
+    return true;
+  }
+  const int errorsBefore = errors;
+  std::vector<std::string> cells(numbers.size());
+  for (uint32_t n = options.firstRecord;; ++n) {
+    if (!area.GotoRecord(n) || area.eof() || !area.LoadRecord()) return false;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      const FieldDesc& field = columns[i];
+      const std::string memo =
+          field.kind == FieldKind::Memo ? area.ReadMemo(numbers[i]) : std::string();
+      cells[i] = CellText(field, area.recordBuffer() + field.offset, memo);
+    }
+    if (errors != errorsBefore) return false;
+    out << table.Row(n, area.deleted(), cells);
+    if (n == last) return true;  // not n <= last: the last may be the highest number there is
+  }
+}
+
+// Opens, prints and leaves the table open for the caller to close.
+int ShowTable(const ShowOptions& options, const int& errors, std::ostream& out, std::ostream& err) {
+  ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text(options.table),
+                 Value::Text(std::string(kAlias)), Value::Logical(true), Value::Logical(true),
+                 std::nullopt);
+  WorkArea* area = CurrentArea();
+  if (area == nullptr || !area->isOpen()) return kExitUnreadable;
+
+  const Columns columns = ChooseColumns(*area, options.fields);
+  if (!columns.missing.empty()) {
+    err << "veskaro-show: " << area->tableFileName() << " has no field " << columns.missing
+        << " (its fields: " << FieldNamesOf(*area) << ")\n";
+    return kExitUsage;
+  }
+  const TableFacts facts = FactsOf(*area);
+  out << StructureText(facts) << "\n";
+  const bool listed = ListRecords(*area, options, columns.numbers, facts.recordCount, errors, out);
+  return listed && errors == 0 ? kExitShown : kExitUnreadable;
+}
+
+}  // namespace
+
+int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const ParsedOptions parsed = ParseShowOptions(args);
+  if (!parsed.ok()) {
+    err << "veskaro-show: " << parsed.problem << "\nTry 'veskaro-show --help' for more.\n";
+    return kExitUsage;
+  }
+  if (parsed.options.help) {
+    out << UsageText();
+    return kExitShown;
+  }
+
+  InstallMemoryExhaustionHandler();
+  ResetSettings();
+  int errors = 0;
+  ops::ERRORBLOCK(CommandLineHandler(err, errors));
+  if (!RegisterDefaultDrivers()) fatalError(kDriversFailed);
+
+  int exitCode = kExitUnreadable;
+  try {
+    exitCode = ShowTable(parsed.options, errors, out, err);
+  } catch (const QuitUnwind&) {
+    // An error that could not be given up: it has been printed.
+    TheRunState().clearQuit();
+  }
+  try {
+    CloseAllWorkAreas();
+  } catch (const QuitUnwind&) {
+    exitCode = kExitUnreadable;
+  }
+  ops::ERRORBLOCK(ErrorHandler{});
+  return exitCode;
+}
+
+}  // namespace vk::show
