@@ -1,39 +1,37 @@
 #!/bin/sh
-# Runs the built tool on a copy of the bundled sample table in a temporary
-# directory and shows the records before and after.
+# Shows what veskaro does, on a copy of the bundled sample table: the table
+# before, the run, the table after. The sample itself is never touched.
+#
+#   scripts/demo.sh [BUILD_DIR]     (default: build/release, as the release preset builds)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-tool="${1:-$root/build/release/app/veskaro}"
+build="${1:-$root/build/release}"
+[ -d "$build" ] && build=$(cd "$build" && pwd)
+tool="$build/app/veskaro"
+show="$build/show/veskaro-show"
+for program in "$tool" "$show"; do
+  if [ ! -x "$program" ]; then
+    echo "demo: $program is missing; build first:" >&2
+    echo "  cmake --preset release && cmake --build --preset release" >&2
+    exit 1
+  fi
+done
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$root/sample/zo.dbf" "$work/"
+cp "$root/sample/zo.dbf" "$root/sample/zo.dbt" "$work/"
+cd "$work"
 
-show() {
-  /usr/bin/env python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-header_len, record_len = struct.unpack_from('<HH', data, 8)
-fields, pos = [], 32
-while data[pos] != 0x0D:
-    name = data[pos:pos + 11].split(b'\0')[0].decode()
-    fields.append((name, data[pos + 16]))
-    pos += 32
-print('   ' + ' | '.join(n.ljust(w) for n, w in fields))
-rec = header_len
-while rec + record_len <= len(data):
-    row, off = data[rec:rec + record_len], 1
-    cells = []
-    for n, w in fields:
-        cells.append(row[off:off + w].decode('cp437'))
-        off += w
-    print(('*  ' if row[0:1] == b'*' else '   ') + ' | '.join(cells))
-    rec += record_len
-PY
-}
-
-echo "Before:"
-show "$work/zo.dbf"
-(cd "$work" && "$tool") && status=0 || status=$?
-echo "veskaro exited with code $status"
-echo "After:"
-show "$work/zo.dbf"
+echo "== The sample table before the run (a copy in $work) =="
+echo
+"$show"
+echo
+echo "== Running veskaro in that directory =="
+status=0
+"$tool" || status=$?
+echo "veskaro ended with exit code $status"
+echo
+echo "== The same table after the run: KOMU and TRASA have changed places, AUTO is blank =="
+echo
+"$show" --fields KOMU,AUTO,TRASA,POZNAMKA
+exit "$status"
