@@ -3,6 +3,7 @@
 #include "app/run_state/switches.h"
 #include "console/screen.h"
 #include "console/value_text.h"
+#include "fs/file_access.h"
 #include "platform/terminal.h"
 #include "settings/settings.h"
 
@@ -27,6 +28,12 @@ std::string JoinTexts(const std::vector<Value>& values) {
     text += DisplayText(values[i]);
   }
   return text;
+}
+
+// Output files of the settings; one that is not open gets nothing.
+void WriteToFile(FileHandle handle, const std::string& text) {
+  if (handle == kNoFile) return;
+  (void)FileWriteLarge(handle, text.data(), static_cast<uint32_t>(text.size()));
 }
 
 void NextLine(Screen& screen) {
@@ -91,8 +98,12 @@ void WriteAsConsole(std::string_view bytes) {
 namespace ops {
 
 void QOUT(const std::vector<Value>& values) {
-  // The alternate, extra and printer files are never switched on by the tool.
-  if (TheSettings().Console) WriteAsConsole(OsNewLine() + JoinTexts(values));
+  const Settings& s = TheSettings();
+  const std::string text = OsNewLine() + JoinTexts(values);
+  if (s.Console) WriteAsConsole(text);
+  if (s.Alternate) WriteToFile(s.altFileHandle, text);
+  if (s.Extra) WriteToFile(s.extraFileHandle, text);
+  if (s.Printer) WriteToFile(s.printFileHandle, text);
 }
 
 void OUTSTD(const std::vector<Value>& values) {

@@ -29,7 +29,9 @@ void WriteAsConsole(std::string_view bytes);
 namespace vk::ops {
 
 // A line terminator, then the values' texts separated by single blanks, on
-// the screen at the cursor (when setting 17, Console, is on).
+// the screen at the cursor (when setting 17, Console, is on), and into the
+// alternate, extra and printer files while settings 18, 21 and 23 are on and
+// those files are open.
 void QOUT(const std::vector<Value>& values = {});
 
 // The values' texts separated by single blanks to the standard output; no terminator.

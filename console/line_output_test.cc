@@ -5,9 +5,11 @@
 #include "app/run_state/run_state.h"
 #include "app/run_state/switches.h"
 #include "console/console.h"
+#include "fs/file_access.h"
 #include "settings/settings.h"
 #include "testing/fake_terminal.h"
 #include "testing/scoped_console.h"
+#include "testing/temp_dir.h"
 
 namespace vk {
 namespace {
@@ -107,6 +109,30 @@ TEST_F(LineOutputTest, QoutUsesTheStandardColourAndHonoursTheConsoleSetting) {
   ops::QOUT({Value::Text("b")});
   EXPECT_EQ(ops::ROW(), 1);
   EXPECT_EQ(term_.cellAt(2, 0).ch, ' ');
+}
+
+TEST_F(LineOutputTest, QoutAlsoGoesToTheOutputFilesThatAreOnAndOpen) {
+  TempDir dir;
+  Settings& s = TheSettings();
+  s.altFileHandle = FileCreate(dir.at("alt.txt"), kAttrNormal);
+  s.extraFileHandle = FileCreate(dir.at("extra.prn"), kAttrNormal);
+  s.printFileHandle = FileCreate(dir.at("print.prn"), kAttrNormal);
+  ASSERT_NE(s.altFileHandle, kNoFile);
+  ASSERT_NE(s.extraFileHandle, kNoFile);
+  ASSERT_NE(s.printFileHandle, kNoFile);
+  ScopedConsole console(term_);
+  s.Alternate = true;
+  s.Printer = true;
+  ops::QOUT({Value::Text("one"), Value::Text("two")});
+  s.Alternate = false;
+  s.Extra = true;
+  ops::QOUT({Value::Text("three")});
+  for (FileHandle h : {s.altFileHandle, s.extraFileHandle, s.printFileHandle}) FileClose(h);
+  s.altFileHandle = s.extraFileHandle = s.printFileHandle = kNoFile;
+  EXPECT_EQ(dir.readFile("alt.txt"), "\r\none two");
+  EXPECT_EQ(dir.readFile("extra.prn"), "\r\nthree");
+  EXPECT_EQ(dir.readFile("print.prn"), "\r\none two\r\nthree");
+  EXPECT_EQ(term_.rowText(2).substr(0, 5), "three");
 }
 
 TEST_F(LineOutputTest, OutstdWritesToStandardOutputWithoutTerminatorOrCursorMove) {
