@@ -13,7 +13,7 @@
 namespace vk::show {
 
 // The widest a text or memo column gets; longer texts are cut with "...".
-inline constexpr std::size_t kTextColumnLimit = 40;
+inline constexpr std::size_t kTextColumnLimit = 30;
 
 // The field kind as the structure listing names it ("Character", "Numeric", ...).
 std::string_view KindName(FieldKind kind);

@@ -48,14 +48,14 @@ struct CellCase {
 
 TEST(CellText, EachKindAsStoredOrAsItsValue) {
   const int32_t march1 = DateFromText("20240301");
-  const std::string forty(40, 'x');
+  const std::string thirty(30, 'x');
   const std::vector<CellCase> cases = {
       {"text loses trailing blanks", Field(FieldKind::Character, 8), "Ann     ", "", "Ann"},
       {"leading blanks stay", Field(FieldKind::Character, 6), "  Ann ", "", "  Ann"},
       {"blank text", Field(FieldKind::Character, 4), "    ", "", ""},
-      {"text of the column limit", Field(FieldKind::Character, 40), forty, "", forty},
-      {"longer text is cut", Field(FieldKind::Character, 45), forty + "yyyyy", "",
-       std::string(37, 'x') + "..."},
+      {"text of the column limit", Field(FieldKind::Character, 30), thirty, "", thirty},
+      {"longer text is cut", Field(FieldKind::Character, 35), thirty + "yyyyy", "",
+       std::string(27, 'x') + "..."},
       {"code page bytes pass", Field(FieldKind::Character, 3), "\x82t\x01", "", "\x82t\x01"},
       {"number as stored", Field(FieldKind::Numeric, 7, 1), "  203.5", "", "203.5"},
       {"number of stars", Field(FieldKind::Numeric, 3), "***", "", "***"},
@@ -75,8 +75,8 @@ TEST(CellText, EachKindAsStoredOrAsItsValue) {
        std::string(20, '*')},
       {"memo on one line", Field(FieldKind::Memo, 10), "         1", "first\r\nsecond",
        "first second"},
-      {"long memo is cut", Field(FieldKind::Memo, 10), "         1", forty + "z",
-       std::string(37, 'x') + "..."},
+      {"long memo is cut", Field(FieldKind::Memo, 10), "         1", thirty + "z",
+       std::string(27, 'x') + "..."},
       {"no memo text", Field(FieldKind::Memo, 10), "          ", "", ""},
   };
   for (const CellCase& c : cases) {
@@ -92,8 +92,8 @@ TEST(CellText, ColumnWidthsAndAlignment) {
     bool right;
   };
   const std::vector<WidthCase> cases = {
-      {Field(FieldKind::Character, 20), 20, false}, {Field(FieldKind::Character, 300), 40, false},
-      {Field(FieldKind::Memo, 4), 40, false},       {Field(FieldKind::Numeric, 7, 1), 7, true},
+      {Field(FieldKind::Character, 20), 20, false}, {Field(FieldKind::Character, 300), 30, false},
+      {Field(FieldKind::Memo, 4), 30, false},       {Field(FieldKind::Numeric, 7, 1), 7, true},
       {Field(FieldKind::Date, 3), 8, false},        {Field(FieldKind::Logical, 1), 1, false},
       {Field(FieldKind::Integer, 2), 6, true},      {Field(FieldKind::Integer, 4), 11, true},
       {Field(FieldKind::Integer, 8), 20, true},     {Field(FieldKind::Double, 8), 20, true},

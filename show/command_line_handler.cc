@@ -24,8 +24,8 @@ ErrorHandler CommandLineHandler(std::ostream& err, int& errors) {
     ++errors;
     err << ErrorLine(error) << "\n";
     if (error.GenCode == kOpenError && error.OsCode == win32::kSharingViolation) {
-      err << "veskaro-show: another program holds the table for its own use "
-             "(veskaro while it runs does); try again when it has finished\n";
+      err << "veskaro-show: the table is held by another program (such as a running veskaro), "
+             "or it may not be read\n";
     }
     if (error.CanDefault && !error.CanSubstitute) return Value::Logical(false);
     ops::QUIT_();

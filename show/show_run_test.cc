@@ -144,11 +144,11 @@ TEST_F(ShowRunTest, MemoTextsOnOneLineCutToTheColumn) {
   ASSERT_NE(listing, std::string::npos) << run.out;
   EXPECT_EQ(run.out.substr(listing),
             "Rec  Del  KOMU      NOTE\n"
-            "---  ---  --------  ----------------------------------------\n"
+            "---  ---  --------  ------------------------------\n"
             "  1       Ann       Regular run. Driver: Novak\n"
             "  2       Bob\n"
             "  3       Cid       " +
-                std::string(37, 'm') + "...\n");
+                std::string(27, 'm') + "...\n");
 }
 
 TEST_F(ShowRunTest, NeverWritesTheTableOrItsMemoFile) {
@@ -226,7 +226,7 @@ TEST_F(ShowRunTest, TableHeldByAnotherProgram) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
             "Error DBFNTX/1001  Open error: zo.dbf (DOS Error 32)\n");
-  EXPECT_NE(run.err.find("another program holds the table"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the table is held by another program"), std::string::npos) << run.err;
 }
 
 TEST_F(ShowRunTest, TableNamedWithADirectoryAndNoExtension) {

@@ -64,7 +64,7 @@ TEST(RecordTable, AlignedColumnsWithDeletionMarks) {
       12);
   EXPECT_EQ(table.Heading(),
             "Rec  Del  KOMU         KM  ACTIVE  NOTE\n"
-            "---  ---  --------  -----  ------  ----------------------------------------\n");
+            "---  ---  --------  -----  ------  ------------------------------\n");
   EXPECT_EQ(table.Row(3, false, {"Ann", "20.5", "T", "a note"}),
             "  3       Ann        20.5  T       a note\n");
   EXPECT_EQ(table.Row(12, true, {"", "", "", ""}), " 12   *\n");
