@@ -50,14 +50,7 @@ void Screen::put(int row, int col, Cell cell) {
 }
 
 void Screen::writeRun(int row, int col, std::string_view text, uint8_t attr) {
-  for (char c : text) {
-    if (row >= rows_) return;
-    put(row, col, Cell{static_cast<uint8_t>(c), attr});
-    if (++col >= cols_) {
-      col = 0;
-      ++row;
-    }
-  }
+  for (char c : text) put(row, col++, Cell{static_cast<uint8_t>(c), attr});
 }
 
 void Screen::scrollUp(uint8_t fillAttr) {

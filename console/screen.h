@@ -36,7 +36,7 @@ class Screen {
   // Off-screen cells read as blanks and are not written.
   platform::Cell cell(int row, int col) const;
   void put(int row, int col, platform::Cell cell);
-  // Consecutive cells in row-major order, cut at the end of the screen.
+  // Consecutive cells of one row; what passes the right edge is cut.
   void writeRun(int row, int col, std::string_view text, uint8_t attr);
   // The top row is lost; the new bottom row is blank in `fillAttr`.
   void scrollUp(uint8_t fillAttr);

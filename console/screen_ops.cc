@@ -113,10 +113,7 @@ void DISPOUTAT(int row, int col, const Value& value, std::optional<std::string_v
   ColourOverride override(colour);
   Screen& screen = TheScreen();
   const std::string text = DisplayText(value);
-  if (screen.onScreen(row, col)) {
-    const size_t room = static_cast<size_t>(screen.cols() - col);
-    screen.writeRun(row, col, std::string_view(text).substr(0, room), screen.standardAttribute());
-  }
+  if (screen.onScreen(row, col)) screen.writeRun(row, col, text, screen.standardAttribute());
   screen.setCursor(row, col + static_cast<int>(text.size()));
 }
 
