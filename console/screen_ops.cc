@@ -21,17 +21,17 @@ class ColourOverride {
  public:
   explicit ColourOverride(std::optional<std::string_view> colour) {
     if (!colour) return;
-    kept_ = ColourString(TheScreen().colours());
+    kept_ = TheScreen().colours();
     ApplyColourString(TheScreen().colours(), *colour);
   }
   ~ColourOverride() {
-    if (kept_) ApplyColourString(TheScreen().colours(), *kept_);
+    if (kept_) TheScreen().colours() = *kept_;
   }
   ColourOverride(const ColourOverride&) = delete;
   ColourOverride& operator=(const ColourOverride&) = delete;
 
  private:
-  std::optional<std::string> kept_;
+  std::optional<ColourTable> kept_;
 };
 
 // The eight border bytes, and the fill when there is a ninth.

@@ -112,7 +112,7 @@ TEST_F(ScreenTest, ColourArgumentHoldsForOneCallOnly) {
   ScopedConsole console(term_);
   ops::DISPOUTAT(0, 0, Value::Text("a"), "W+/R");
   ops::DISPOUTAT(0, 1, Value::Text("b"));
-  ops::DISPOUTAT(0, 2, Value::Text("c"), "N/W*");
+  ops::DISPOUTAT(0, 2, Value::Text("c"), "N/W*,,,,,,R/B");
   EXPECT_EQ(term_.cellAt(0, 0), (Cell{'a', 0x4F}));
   EXPECT_EQ(term_.cellAt(0, 1), (Cell{'b', 0x07}));
   EXPECT_EQ(term_.cellAt(0, 2), (Cell{'c', 0xF0}));
