@@ -5,6 +5,7 @@
 #include <string>
 
 #include "error/launch.h"
+#include "table/text/date_text.h"
 
 namespace vk {
 
@@ -57,25 +58,6 @@ std::string NumberText(const Value& number) {
   return buffer;
 }
 
-// 'YYYYMMDD' of a Julian Day Number (proleptic Gregorian); the empty date is
-// eight blanks.
-std::string DateText(int32_t julianDay) {
-  if (julianDay <= 0) return std::string(8, ' ');
-  const int64_t a = julianDay + 32044;
-  const int64_t b = (4 * a + 3) / 146097;
-  const int64_t c = a - 146097 * b / 4;
-  const int64_t d = (4 * c + 3) / 1461;
-  const int64_t e = c - 1461 * d / 4;
-  const int64_t m = (5 * e + 2) / 153;
-  const int64_t day = e - (153 * m + 2) / 5 + 1;
-  const int64_t month = m + 3 - 12 * (m / 10);
-  const int64_t year = 100 * b + d - 4800 + m / 10;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04lld%02lld%02lld", static_cast<long long>(year),
-                static_cast<long long>(month), static_cast<long long>(day));
-  return buffer;
-}
-
 // Nil and lists show only their type letter.
 bool HasValueText(const Value& value) { return !value.isNil() && !value.isArray(); }
 
@@ -86,8 +68,11 @@ std::string ValueText(const Value& value) {
     case ValueKind::Integer:
     case ValueKind::Floating:
       return NumberText(value);
-    case ValueKind::Date:
-      return DateText(value.date);
+    case ValueKind::Date: {
+      std::string text(8, ' ');
+      DateToText(value.date, text.data());
+      return text;
+    }
     case ValueKind::Logical:
       return value.logical ? ".T." : ".F.";
     case ValueKind::Nil:
