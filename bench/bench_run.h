@@ -1,0 +1,35 @@
+// What the benchmark measures: the raw pass over the table's files and one run
+// of the tool as a process.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vk::bench {
+
+// Reads every file whole in 1 MiB blocks and writes each block back where it
+// was, then flushes the files to disk: what copying the table once costs.
+// Returns the wall time in seconds.
+double RawPass(const std::vector<std::filesystem::path>& files);
+
+struct ToolRun {
+  double seconds = 0;
+  long peakResidentKb = 0;  // ru_maxrss of the process
+  uint64_t readCalls = 0;   // read-family system calls (syscr)
+  uint64_t writeCalls = 0;  // write-family system calls (syscw)
+  int exitCode = -1;
+  std::string output;  // standard output and error together; a clean run has none
+};
+
+// Runs the tool in `dir` as the user would from a script: its own session
+// (no terminal), standard input from /dev/null.
+ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& dir);
+
+// Copies `from` over `to` and flushes it, outside any timing.
+void RestoreFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+double Median(std::vector<double> values);
+
+}  // namespace vk::bench

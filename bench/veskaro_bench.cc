@@ -1,0 +1,241 @@
+// The benchmark of a whole run: the tool against the cost of copying its table
+// once, on tables of growing size in the page cache.
+//
+//   veskaro_bench [--sizes 100000,1000000,5000000] [--memo-sizes 10000,100000]
+//                 [--memo-text 200,2000] [--rounds 3] [--tool PATH] [--dir DIR]
+//
+// For each table: a raw pass (read and write back the files in 1 MiB blocks,
+// then fsync) and a run of the built tool as a process, alternately, and the
+// medians of both. Memo tables are put back as generated before each round.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/bench_run.h"
+#include "bench/bench_table.h"
+
+namespace vk::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  std::vector<uint32_t> sizes{100000, 1000000, 5000000};
+  std::vector<uint32_t> memoSizes{10000, 100000};
+  std::vector<uint32_t> memoTexts{200, 2000};
+  int rounds = 3;
+  fs::path tool = VESKARO_TOOL_PATH;
+  fs::path dir;
+};
+
+std::vector<uint32_t> ParseList(const std::string& text) {
+  std::vector<uint32_t> values;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) {
+    if (!item.empty()) values.push_back(static_cast<uint32_t>(std::stoul(item)));
+  }
+  return values;
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) throw std::runtime_error("missing value after " + arg);
+    const std::string value = argv[++i];
+    if (arg == "--sizes") {
+      options.sizes = ParseList(value);
+    } else if (arg == "--memo-sizes") {
+      options.memoSizes = ParseList(value);
+    } else if (arg == "--memo-text") {
+      options.memoTexts = ParseList(value);
+    } else if (arg == "--rounds") {
+      options.rounds = std::max(1, std::stoi(value));
+    } else if (arg == "--tool") {
+      options.tool = value;
+    } else if (arg == "--dir") {
+      options.dir = value;
+    } else {
+      throw std::runtime_error("unknown argument " + arg);
+    }
+  }
+  return options;
+}
+
+double AsDouble(uint64_t n) { return static_cast<double>(n); }
+double Megabytes(uint64_t bytes) { return AsDouble(bytes) / 1e6; }
+double KbToMb(long kb) { return static_cast<double>(kb) / 1024.0; }
+
+std::string Load() {
+  double load[3] = {};
+  if (getloadavg(load, 3) != 3) return "unknown";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+  return text;
+}
+
+ToolRun CheckedRun(const Options& options, const fs::path& dir) {
+  ToolRun run = RunTool(options.tool, dir);
+  if (run.exitCode != 0 || !run.output.empty()) {
+    throw std::runtime_error("the tool failed in " + dir.string() + " (exit code " +
+                             std::to_string(run.exitCode) + "): " + run.output);
+  }
+  return run;
+}
+
+// Where record 1's KOMU text is after `runs` runs: TRASA's after an odd number,
+// its own after an even one; each pass through a character AUTO of 20 bytes
+// cuts it to that width (a memo AUTO cuts nothing).
+void CheckExchange(const GeneratedTable& table, int runs, std::size_t autoWidth) {
+  std::string expected = runs % 2 ? table.firstTrasa : table.firstKomu;
+  if (autoWidth != 0 && runs > 1) expected.resize(std::min(expected.size(), autoWidth));
+  expected.erase(expected.find_last_not_of(' ') + 1);
+  if (ReadFirstKomu(table) != expected) {
+    throw std::runtime_error("record 1 does not hold the exchanged KOMU after the runs");
+  }
+}
+
+struct Figures {
+  uint32_t records = 0;
+  double raw = 0;
+  double tool = 0;
+  long peakKb = 0;
+};
+
+Figures MeasureCharacterTable(const Options& options, uint32_t records) {
+  const fs::path dir = options.dir / ("c" + std::to_string(records));
+  fs::create_directories(dir);
+  const GeneratedTable table = WriteTable(dir, {records, false, 0});
+  // A first run blanks AUTO; from then on every run does the same work.
+  (void)CheckedRun(options, dir);
+  std::vector<double> raw, tool;
+  Figures figures{records, 0, 0, 0};
+  ToolRun last;
+  for (int round = 0; round < options.rounds; ++round) {
+    raw.push_back(RawPass({table.dbf}));
+    last = CheckedRun(options, dir);
+    tool.push_back(last.seconds);
+    figures.peakKb = std::max(figures.peakKb, last.peakResidentKb);
+  }
+  CheckExchange(table, options.rounds + 1, 20);
+  figures.raw = Median(raw);
+  figures.tool = Median(tool);
+  std::printf("%10u %9.1f %12.3f %10.3f %7.2fx %10.1f %10.3f %10.3f\n", records,
+              Megabytes(table.bytes), figures.raw, figures.tool, figures.tool / figures.raw,
+              KbToMb(figures.peakKb), AsDouble(last.readCalls) / records,
+              AsDouble(last.writeCalls) / records);
+  std::fflush(stdout);
+  fs::remove_all(dir);
+  return figures;
+}
+
+void MeasureMemoTable(const Options& options, uint32_t records, uint32_t textLength) {
+  const fs::path dir = options.dir / ("m" + std::to_string(records) + "_" +
+                                      std::to_string(textLength));
+  fs::create_directories(dir);
+  const GeneratedTable table = WriteTable(dir, {records, true, textLength});
+  const fs::path dbfCopy = dir / "zo.dbf.orig";
+  const fs::path dbtCopy = dir / "zo.dbt.orig";
+  fs::copy_file(table.dbf, dbfCopy);
+  fs::copy_file(table.dbt, dbtCopy);
+  std::vector<double> raw, tool;
+  ToolRun last;
+  for (int round = 0; round < options.rounds; ++round) {
+    RestoreFile(dbfCopy, table.dbf);
+    RestoreFile(dbtCopy, table.dbt);
+    raw.push_back(RawPass({table.dbf, table.dbt}));
+    last = CheckedRun(options, dir);
+    tool.push_back(last.seconds);
+  }
+  CheckExchange(table, 1, 0);
+  const double seconds = Median(tool);
+  std::printf("%10u %9u %9.1f %9.1f %12.3f %10.3f %9.1f %10.1f %9.2f\n", records, textLength,
+              Megabytes(table.bytes), Megabytes(table.memoBytesMoved), Median(raw), seconds,
+              seconds * 1e9 / AsDouble(table.memoBytesMoved), KbToMb(last.peakResidentKb),
+              AsDouble(last.readCalls + last.writeCalls) / AsDouble(table.memoTextsMoved));
+  std::fflush(stdout);
+  fs::remove_all(dir);
+}
+
+void MeasureStartup(const Options& options) {
+  const fs::path dir = options.dir / "startup";
+  fs::create_directories(dir);
+  (void)WriteTable(dir, {1, false, 0});
+  std::vector<double> times;
+  for (int i = 0; i < 21; ++i) times.push_back(CheckedRun(options, dir).seconds);
+  std::printf("\nStart-up, one-record table: median %.2f ms, fastest %.2f ms (21 runs)\n",
+              Median(times) * 1e3, *std::min_element(times.begin(), times.end()) * 1e3);
+  fs::remove_all(dir);
+}
+
+void PrintTargets(const std::vector<Figures>& figures) {
+  std::printf("\nTargets:\n");
+  for (const Figures& f : figures) {
+    if (f.records < 1000000) continue;
+    std::printf("  %u records: tool / raw pass %.2fx (target at most 1.5x): %s\n", f.records,
+                f.tool / f.raw, f.tool <= 1.5 * f.raw ? "met" : "MISSED");
+  }
+  for (std::size_t i = 1; i < figures.size(); ++i) {
+    const Figures& a = figures[i - 1];
+    const Figures& b = figures[i];
+    const double growth = double(b.records) / a.records;
+    std::printf("  %u -> %u records: time x%.2f for x%.1f records (target at most x%.2f): %s\n",
+                a.records, b.records, b.tool / a.tool, growth, growth * 1.1,
+                b.tool <= growth * 1.1 * a.tool ? "met" : "MISSED");
+  }
+  if (figures.size() > 1) {
+    const double extraMb = KbToMb(figures.back().peakKb - figures.front().peakKb);
+    std::printf("  peak resident memory, largest minus smallest table: %+.1f MB "
+                "(target a few MB): %s\n",
+                extraMb, extraMb <= 4.0 ? "met" : "MISSED");
+  }
+}
+
+int Run(int argc, char** argv) {
+  Options options = ParseOptions(argc, argv);
+  const bool ownDir = options.dir.empty();
+  if (ownDir) {
+    std::string pattern = (fs::temp_directory_path() / "veskaro-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    options.dir = pattern;
+  }
+  std::printf("veskaro benchmark: tool %s\nload average at start: %s\n\n",
+              options.tool.c_str(), Load().c_str());
+  std::printf("Character fields (~150-byte records), medians of %d rounds:\n", options.rounds);
+  std::printf("%10s %9s %12s %10s %8s %10s %10s %10s\n", "records", "file MB", "raw+fsync s",
+              "tool s", "ratio", "peak MB", "reads/rec", "writes/rec");
+  std::vector<Figures> figures;
+  for (uint32_t records : options.sizes) figures.push_back(MeasureCharacterTable(options, records));
+
+  if (!options.memoSizes.empty() && !options.memoTexts.empty()) {
+    std::printf("\nMemo fields KOMU, AUTO, TRASA (texts in zo.dbt), medians of %d rounds:\n",
+                options.rounds);
+    std::printf("%10s %9s %9s %9s %12s %10s %9s %10s %9s\n", "records", "text B", "files MB",
+                "moved MB", "raw+fsync s", "tool s", "ns/B", "peak MB", "calls/text");
+    for (uint32_t records : options.memoSizes) {
+      for (uint32_t text : options.memoTexts) MeasureMemoTable(options, records, text);
+    }
+  }
+  MeasureStartup(options);
+  PrintTargets(figures);
+  std::printf("\nload average at end: %s\n", Load().c_str());
+  if (ownDir) fs::remove_all(options.dir);
+  return 0;
+}
+
+}  // namespace
+}  // namespace vk::bench
+
+int main(int argc, char** argv) {
+  try {
+    return vk::bench::Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "veskaro_bench: %s\n", e.what());
+    return 1;
+  }
+}
