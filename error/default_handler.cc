@@ -1,6 +1,8 @@
 #include "error/default_handler.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/run_state/run_state.h"
@@ -44,17 +46,16 @@ std::string LevelAt(std::string_view name, uint16_t line) {
   return std::string(name) + "(" + std::to_string(line) + ")";
 }
 
-// Asks until the user picks an option; Esc shows the box again. No answer at
-// all (alerts switched off) is no choice.
+// Asks until the user picks an option; Esc (0) shows the box again. No
+// answer at all (alerts switched off) is no choice.
 std::optional<std::string> AskUser(const std::string& boxText,
                                    const std::vector<std::string>& options) {
-  for (;;) {
-    const std::optional<int> choice = ops::ALERT(boxText, options);
-    if (!choice) return std::nullopt;
-    if (*choice >= 1 && static_cast<size_t>(*choice) <= options.size()) {
-      return options[static_cast<size_t>(*choice) - 1];
-    }
-  }
+  std::optional<int> choice;
+  do {
+    choice = ops::ALERT(boxText, options);
+  } while (choice == 0);
+  if (!choice || *choice < 1 || static_cast<size_t>(*choice) > options.size()) return std::nullopt;
+  return options[static_cast<size_t>(*choice) - 1];
 }
 
 // The message, an empty line, "Error at ...:" with the record's level, and
@@ -62,7 +63,8 @@ std::optional<std::string> AskUser(const std::string& boxText,
 void PrintMessageAndChain(const Error& error, const std::string& message) {
   ops::QOUT({Value::Text(message)});
   ops::QOUT();
-  ops::QOUT({Value::Text("Error at ...:"), Value::Text(LevelAt(error.ProcName, error.ProcLine) + " in Module:"),
+  ops::QOUT({Value::Text("Error at ...:"),
+             Value::Text(LevelAt(error.ProcName, error.ProcLine) + " in Module:"),
              Value::Text(error.ModuleName)});
   for (int level = 1; !ops::PROCNAME(level).empty(); ++level) {
     ops::QOUT({Value::Text("Called from :"),
@@ -98,9 +100,9 @@ std::optional<Value> DEFERROR(const Error& error) {
     if (choice == kDefault) return Value::Logical(false);
   } else {
     // A console too narrow for a choice still names the error and where it arose.
-    ALERT(boxText + ";" + LevelAt(error.ProcName, error.ProcLine) + " in module: " +
-              error.ModuleName,
-          {});
+    ALERT(
+        boxText + ";" + LevelAt(error.ProcName, error.ProcLine) + " in module: " + error.ModuleName,
+        {});
   }
 
   if (!suffix.empty()) message += " " + suffix;

@@ -58,8 +58,7 @@ TEST_F(DefaultHandlerTest, AnswersSomeErrorsQuietly) {
       {"held by another process", Record(21, 32, kCanRetry | kCanDefault), Value::Logical(false),
        true},
       {"append lock failed", Record(40, 0, kCanDefault), Value::Logical(false), true},
-      {"append lock failed with a code", Record(40, 33, kCanDefault), Value::Logical(false),
-       true},
+      {"append lock failed with a code", Record(40, 33, kCanDefault), Value::Logical(false), true},
   };
   for (const Case& c : cases) {
     SetNetworkError(false);
@@ -270,7 +269,8 @@ TEST_F(QuitOutputTest, UnwritableLogChangesNothingElse) {
   dir_.writeFile("error.log", "the last report");
   FaultFileSystem faults(platform::Files());
   platform::ScopedFileSystem scoped(faults);
-  faults.failCall({FileOp::Open}, 1, win32::kAccessDenied, FaultFileSystem::Persistence::FromThenOn);
+  faults.failCall({FileOp::Open}, 1, win32::kAccessDenied,
+                  FaultFileSystem::Persistence::FromThenOn);
   ProcFrame main("MAIN", "VESKARO");
   Procs().setLine(12);
   ProcFrame open("DBUSEAREA");
@@ -318,10 +318,10 @@ TEST_F(DefaultHandlerTest, ErrorSysInstallsTheHandlerForEveryLaunch) {
     ProcFrame goTop("DBGOTOP");
     terminal_.typeKey('d');
     EXPECT_EQ(raiseDbcmdError(35, 2001, std::nullopt, "DBGOTOP"), ErrorAction::Default);
-    EXPECT_TRUE(ShowsText(screensAtKeys().back(), "Error DBCMD/2001  Workarea not in use: DBGOTOP"));
+    EXPECT_TRUE(
+        ShowsText(screensAtKeys().back(), "Error DBCMD/2001  Workarea not in use: DBGOTOP"));
     terminal_.typeKey('q');
-    EXPECT_THROW(
-        static_cast<void>(raiseDbcmdError(35, 2001, std::nullopt, "DBGOTOP")), QuitUnwind);
+    EXPECT_THROW(static_cast<void>(raiseDbcmdError(35, 2001, std::nullopt, "DBGOTOP")), QuitUnwind);
   }
   EXPECT_EQ(TheRunState().exitCode(), 1);
   EXPECT_NE(logText().find("DBGOTOP               :       0 in Module: \r\n"

@@ -93,8 +93,7 @@ FileHandle OpenAtEnd(const std::string& name) {
 }
 
 FileHandle OpenLogFile(const std::string& name, bool append) {
-  FileHandle handle =
-      append && FileExists(name) ? OpenAtEnd(name) : FileCreate(name, kAttrNormal);
+  FileHandle handle = append && FileExists(name) ? OpenAtEnd(name) : FileCreate(name, kAttrNormal);
   if (handle == kNoFile && !IsDefaultLogName(name)) {
     handle = FileCreate(kDefaultLogName, kAttrNormal);
   }

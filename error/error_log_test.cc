@@ -63,8 +63,8 @@ TEST_F(ErrorLogTest, ListsTheOpenTableAtItsRecord) {
   for (int i = 1; i <= 8; ++i) table.record({"k" + std::to_string(i), "t", ""});
   table.writeTo(dir_.at("zo.dbf"));
   ScriptedHandler unexpected({});
-  ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text("zo"), std::nullopt,
-                 std::nullopt, Value::Logical(false), std::nullopt);
+  ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text("zo"), std::nullopt, std::nullopt,
+                 Value::Logical(false), std::nullopt);
   ops::DBGOTOP();
   ops::DBSKIP(Value::Integer(6));
   ASSERT_EQ(ops::RECNO(), 7u);
@@ -76,10 +76,10 @@ TEST_F(ErrorLogTest, ListsTheOpenTableAtItsRecord) {
   const auto area = std::find(lines.begin(), lines.end(), "Work Area No ....: 1");
   ASSERT_NE(area, lines.end());
   EXPECT_EQ(std::vector<std::string>(area, area + 8),
-            (std::vector<std::string>{"Work Area No ....: 1", "Alias ...........: ZO",
-                                      "Current Recno ...: 7", "Current Filter ..: ",
-                                      "Relation Exp. ...: ", "Index Order .....: 0",
-                                      "Active Key ......: ", ""}));
+            (std::vector<std::string>{
+                "Work Area No ....: 1", "Alias ...........: ZO", "Current Recno ...: 7",
+                "Current Filter ..: ", "Relation Exp. ...: ", "Index Order .....: 0",
+                "Active Key ......: ", ""}));
   EXPECT_EQ(CurrentAreaNumber(), 1);
 }
 

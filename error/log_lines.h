@@ -51,17 +51,17 @@ struct LogScreen {
 struct LogFacts {
   platform::LocalDateTime now;
   uint64_t freeMemoryKb = 0;
-  std::string application;      // the program as the process received its name
+  std::string application;  // the program as the process received its name
   std::string operatingSystem;
   std::string compiler;
-  std::string version;          // the program's version
-  std::string buildDate;        // "Mmm dd yyyy hh:mm:ss"
+  std::string version;    // the program's version
+  std::string buildDate;  // "Mmm dd yyyy hh:mm:ss"
   uint32_t currentArea = 0;
   Settings settings;
-  std::optional<std::string> color;  // the console's colour string, when a console is there
-  std::optional<int32_t> cursor;     // the console's cursor shape
-  std::vector<LogWorkArea> workAreas;      // in ascending number
-  std::vector<LogProcLevel> outerLevels;   // the chain outward from the record's own level
+  std::optional<std::string> color;       // the console's colour string, when a console is there
+  std::optional<int32_t> cursor;          // the console's cursor shape
+  std::vector<LogWorkArea> workAreas;     // in ascending number
+  std::vector<LogProcLevel> outerLevels;  // the chain outward from the record's own level
   LogScreen screen;
 };
 

@@ -55,9 +55,8 @@ LogFacts RunFacts() {
 
 std::vector<std::string> ExpectedScreenDump(const LogScreen& screen) {
   const std::string frame = "+" + std::string(82 - 2, '-') + "+";
-  std::vector<std::string> lines = {std::string(30, '#') + " Video Screen Dump " +
-                                        std::string(30, '#'),
-                                    "", frame};
+  std::vector<std::string> lines = {
+      std::string(30, '#') + " Video Screen Dump " + std::string(30, '#'), "", frame};
   for (int row = 0; row < 25; ++row) {
     lines.push_back("|" + screen.characters.substr(static_cast<size_t>(row) * 80, 80) + "|");
   }
@@ -167,10 +166,15 @@ TEST(ErrorLogLinesTest, OpenTableAtLineFifteen) {
   error.ModuleName = "VESKARO";
   const std::vector<std::string> lines = ErrorLogLines(error, facts);
 
-  const std::vector<std::string> area = {
-      "Work Area No ....: 1",  "Alias ...........: ZO", "Current Recno ...: 7",
-      "Current Filter ..: ",   "Relation Exp. ...: ",   "Index Order .....: 0",
-      "Active Key ......: ",   "",                      ""};
+  const std::vector<std::string> area = {"Work Area No ....: 1",
+                                         "Alias ...........: ZO",
+                                         "Current Recno ...: 7",
+                                         "Current Filter ..: ",
+                                         "Relation Exp. ...: ",
+                                         "Index Order .....: 0",
+                                         "Active Key ......: ",
+                                         "",
+                                         ""};
   ASSERT_GE(lines.size(), 52u + area.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 52, lines.begin() + 52 + 9), area)
       << "area 601 lies beyond the areas the report lists";
@@ -264,8 +268,7 @@ TEST(TraceLineTest, NameAndLinePicture) {
       {"MAIN", 1000, "MAIN                  :   1,000 in Module: VESKARO"},
       {"MAIN", 1234, "MAIN                  :   1,234 in Module: VESKARO"},
       {"MAIN", 65535, "MAIN                  :  65,535 in Module: VESKARO"},
-      {"A_PROCEDURE_NAME_LONGER_THAN_21", 7,
-       "A_PROCEDURE_NAME_LONG :       7 in Module: VESKARO"},
+      {"A_PROCEDURE_NAME_LONGER_THAN_21", 7, "A_PROCEDURE_NAME_LONG :       7 in Module: VESKARO"},
       {"EXACTLY_TWENTY_ONE_CH", 7, "EXACTLY_TWENTY_ONE_CH :       7 in Module: VESKARO"},
   };
   for (const Case& c : cases) {

@@ -70,19 +70,23 @@ std::vector<LogLine> ReportHead() {
       Exact(std::string(26, '-') + " Environmental Information " + std::string(26, '-')),
       Exact(""),
   };
-  for (const char* setting :
-       {"Exact is ........: Off", "Fixed is ........: Off", "Decimals is at ..: 2",
-        "Date Format is ..: mm/dd/yy", "Epoch is ........: 1900", "Path is .........: ",
-        "Default is ......: ", "Exclusive is ....: On", "SoftSeek is .....: Off",
-        "Unique is .......: Off", "Deleted is ......: Off", "Cancel is .......: On",
-        "Debug is ........: False", "Color is ........: W/N,N/W,N/N,N/N,N/W",
-        "Cursor is .......: 1", "Console is ......: On", "Alternate is ....: Off",
-        "AltFile is ......: ", "Device is .......: SCREEN", "Printer is ......: False",
-        "PrintFile is ....: PRN", "Margin is .......: 0", "Bell is .........: Off",
-        "Confirm is ......: Off", "Escape is .......: On", "Insert is .......: Off",
-        "Intensity is ....: On", "Scoreboard is ...: On", "Delimeters is ...: Off",
-        "Delimchars is ...: ::", "Wrap is .........: Off", "Message is ......: 0",
-        "MCenter is ......: Off", ""}) {
+  for (const char* setting : {"Exact is ........: Off",    "Fixed is ........: Off",
+                              "Decimals is at ..: 2",      "Date Format is ..: mm/dd/yy",
+                              "Epoch is ........: 1900",   "Path is .........: ",
+                              "Default is ......: ",       "Exclusive is ....: On",
+                              "SoftSeek is .....: Off",    "Unique is .......: Off",
+                              "Deleted is ......: Off",    "Cancel is .......: On",
+                              "Debug is ........: False",  "Color is ........: W/N,N/W,N/N,N/N,N/W",
+                              "Cursor is .......: 1",      "Console is ......: On",
+                              "Alternate is ....: Off",    "AltFile is ......: ",
+                              "Device is .......: SCREEN", "Printer is ......: False",
+                              "PrintFile is ....: PRN",    "Margin is .......: 0",
+                              "Bell is .........: Off",    "Confirm is ......: Off",
+                              "Escape is .......: On",     "Insert is .......: Off",
+                              "Intensity is ....: On",     "Scoreboard is ...: On",
+                              "Delimeters is ...: Off",    "Delimchars is ...: ::",
+                              "Wrap is .........: Off",    "Message is ......: 0",
+                              "MCenter is ......: Off",    ""}) {
     head.push_back(Exact(setting));
   }
   // Without a terminal the screen has no columns: the headings stand unpadded.
@@ -109,13 +113,13 @@ std::vector<LogLine> Concat(std::vector<LogLine> a, const std::vector<LogLine>& 
 }
 
 std::vector<LogLine> MissingTableReport() {
-  return Concat(ReportHead(),
-                ReportTail({"Subsystem Call ..: DBFNTX", "System Code .....: 1001",
-                            "Default Status ..: True", "Description .....: Open error",
-                            "Operation .......: ", "Arguments .......: ",
-                            "Involved File ...: zo.dbf", "Dos Error Code ..: 2"},
-                           {"DBUSEAREA             :       0 in Module: ",
-                            "MAIN                  :      12 in Module: VESKARO"}));
+  return Concat(
+      ReportHead(),
+      ReportTail({"Subsystem Call ..: DBFNTX", "System Code .....: 1001", "Default Status ..: True",
+                  "Description .....: Open error", "Operation .......: ", "Arguments .......: ",
+                  "Involved File ...: zo.dbf", "Dos Error Code ..: 2"},
+                 {"DBUSEAREA             :       0 in Module: ",
+                  "MAIN                  :      12 in Module: VESKARO"}));
 }
 
 TEST(HandlerLogRunTest, MissingTableEndsWithExitOneAndTheReport) {
@@ -139,27 +143,24 @@ TEST(HandlerLogRunTest, ASecondFailingRunLeavesOnlyItsOwnReport) {
 
 TEST(HandlerLogRunTest, MissingFieldIsReportedFromMainWithTheTableOpen) {
   TempDir dir;
-  const DbfBuilder table = DbfBuilder("KOMU C 8, TRASA C 8")
-                               .record({"Novak", "Praha"})
-                               .record({"Dvorak", "Brno"});
+  const DbfBuilder table =
+      DbfBuilder("KOMU C 8, TRASA C 8").record({"Novak", "Praha"}).record({"Dvorak", "Brno"});
   table.writeTo(dir.at("zo.dbf"));
   const ToolRun run = RunTool(dir.path());
 
   EXPECT_EQ(run.exitCode, 1);
   std::vector<LogLine> expected = ReportHead();
-  for (const char* line :
-       {"Work Area No ....: 1", "Alias ...........: ZO", "Current Recno ...: 1",
-        "Current Filter ..: ", "Relation Exp. ...: ", "Index Order .....: 0",
-        "Active Key ......: ", ""}) {
+  for (const char* line : {"Work Area No ....: 1", "Alias ...........: ZO", "Current Recno ...: 1",
+                           "Current Filter ..: ", "Relation Exp. ...: ", "Index Order .....: 0",
+                           "Active Key ......: ", ""}) {
     expected.push_back(Exact(line));
   }
-  expected = Concat(expected,
-                    ReportTail({"Subsystem Call ..: BASE", "System Code .....: 1003",
-                                "Default Status ..: False",
-                                "Description .....: Variable does not exist",
-                                "Operation .......: AUTO", "Arguments .......: ",
-                                "Involved File ...: ", "Dos Error Code ..: 0"},
-                               {"MAIN                  :      15 in Module: VESKARO"}));
+  expected = Concat(
+      expected,
+      ReportTail({"Subsystem Call ..: BASE", "System Code .....: 1003", "Default Status ..: False",
+                  "Description .....: Variable does not exist", "Operation .......: AUTO",
+                  "Arguments .......: ", "Involved File ...: ", "Dos Error Code ..: 0"},
+                 {"MAIN                  :      15 in Module: VESKARO"}));
   ExpectLog(dir.readFile("error.log"), expected);
   EXPECT_EQ(dir.readFile("zo.dbf"), table.bytes()) << "no record is changed";
 }

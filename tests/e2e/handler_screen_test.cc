@@ -1,8 +1,7 @@
 // The error handler on a real terminal: the tool runs in a private tmux
 // server at 80 x 25, a test reads the screen and answers the alert boxes.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -47,8 +46,8 @@ class TmuxTool {
     static int sessions = 0;
     socket_ = "vk-handler-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
     control_.writeFile("tmux.conf", "set -g status off\n");
-    const std::string command = e2e::ToolPath().string() + "; echo \\$? > " +
-                                control_.at("status") + "; exec sleep 600";
+    const std::string command =
+        e2e::ToolPath().string() + "; echo \\$? > " + control_.at("status") + "; exec sleep 600";
     tmux("-f " + control_.at("tmux.conf") + " new-session -d -x 80 -y 25 -c " +
          dir.path().string() + " \"sh -c '" + command + "'\"");
   }
@@ -161,8 +160,8 @@ TEST_F(HandlerScreenTest, OpenErrorBoxAndQuit) {
   EXPECT_LT(TmuxTool::RowWith(after, "┌"), 0) << "the box is gone";
 
   const std::string log = dir_.readFile("error.log");
-  EXPECT_NE(log.find("\r\n" + std::string(30, '#') + " Video Screen Dump " +
-                     std::string(30, '#') + "\r\n"),
+  EXPECT_NE(log.find("\r\n" + std::string(30, '#') + " Video Screen Dump " + std::string(30, '#') +
+                     "\r\n"),
             std::string::npos);
   EXPECT_NE(log.find("\r\n+" + std::string(80, '-') + "+\r\n"), std::string::npos);
   EXPECT_NE(log.find("\r\n|Error DBFNTX/1001  Open error: zo.dbf (DOS Error 2)"),
