@@ -1,8 +1,6 @@
 // The error handler on a real terminal: the tool runs in a private tmux
 // server at 80 x 25, a test reads the screen and answers the alert boxes.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,13 +36,11 @@ std::string Output(const std::string& command) {
 
 bool TmuxPresent() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
 
-// The built tool in a tmux server of its own; the exit code lands in a file
-// outside the tool's directory.
+// The built tool in a tmux server of its own, whose socket, configuration and
+// the file that receives the exit code live outside the tool's directory.
 class TmuxTool {
  public:
-  explicit TmuxTool(const TempDir& dir) {
-    static int sessions = 0;
-    socket_ = "vk-handler-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+  explicit TmuxTool(const TempDir& dir) : socket_(control_.at("tmux.sock")) {
     control_.writeFile("tmux.conf", "set -g status off\n");
     const std::string command =
         e2e::ToolPath().string() + "; echo \\$? > " + control_.at("status") + "; exec sleep 600";
@@ -57,7 +53,7 @@ class TmuxTool {
 
   Screen screen() const {
     Screen rows;
-    const std::string text = Output("tmux -L " + socket_ + " capture-pane -p 2>/dev/null");
+    const std::string text = Output("tmux -S " + socket_ + " capture-pane -p 2>/dev/null");
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
       rows.push_back(text.substr(start, end - start));
@@ -102,11 +98,11 @@ class TmuxTool {
 
  private:
   void tmux(const std::string& arguments) const {
-    Output("tmux -L " + socket_ + " " + arguments + " 2>&1");
+    Output("tmux -S " + socket_ + " " + arguments + " 2>&1");
   }
 
-  std::string socket_;
   TempDir control_;
+  std::string socket_;
 };
 
 bool FileThere(const TempDir& dir, const char* name) {
