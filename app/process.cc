@@ -9,6 +9,7 @@
 #include "error/default_handler.h"
 #include "error/fatal.h"
 #include "error/launch.h"
+#include "platform/host.h"
 #include "settings/set_op.h"
 #include "settings/settings.h"
 #include "table/work_areas.h"
@@ -26,6 +27,7 @@ constexpr int kDriversFailed = 9004;
 }  // namespace
 
 void Startup(const std::vector<std::string>& argv) {
+  platform::KeepStandardStreamsOpen();
   InstallMemoryExhaustionHandler();
   TheCommandLine() = ParseCommandLine(argv);
   ResetSettings();

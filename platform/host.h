@@ -43,6 +43,12 @@ class ScopedHost {
   const Host* previous_;
 };
 
+// Opens the null device onto each of the standard input, output and error
+// that the process was started without, so that no file opened later gets
+// one of those numbers and is then read or written as a standard stream.
+// Start-up calls it before anything else opens a file.
+void KeepStandardStreamsOpen();
+
 // The compiler that built the program and when, in the error log's forms.
 std::string CompilerDescription();
 std::string BuildDateTime();  // "Mmm dd yyyy hh:mm:ss"

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -75,6 +78,14 @@ ScopedHost::ScopedHost(std::unique_ptr<Host> host)
 }
 
 ScopedHost::~ScopedHost() { Installed() = previous_; }
+
+void KeepStandardStreamsOpen() {
+  for (int stream = 0; stream <= 2; ++stream) {
+    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The streams below this one are open, so this number is the lowest free one.
+    (void)::open("/dev/null", stream == 0 ? O_RDONLY : O_WRONLY);
+  }
+}
 
 std::string CompilerDescription() {
 #if defined(__clang__)

@@ -9,3 +9,9 @@ vk_test(reliability_corpus_tests SOURCES reliability/fuzz_corpus_test.cc
         DEPS vk_swap_fuzz_case vk_testing_files)
 target_compile_definitions(reliability_corpus_tests PRIVATE
                            VK_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
+
+vk_library(vk_reliability_process SOURCES reliability/tool_process.cc reliability/long_table.cc
+           DEPS vk_e2e_harness vk_testing_table)
+vk_test(reliability_process_tests
+        SOURCES reliability/standard_streams_test.cc reliability/crash_consistency_test.cc
+        DEPS vk_reliability_process vk_testing_files)

@@ -1,0 +1,41 @@
+// A long table for runs that are interrupted: KOMU, AUTO and TRASA of one
+// width, every value unique, so that each record after the run is plainly
+// either exchanged or untouched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "testing/dbf_builder.h"
+
+namespace vk {
+
+class LongTable {
+ public:
+  explicit LongTable(uint32_t records);
+
+  const std::string& bytes() const { return before_; }
+  uint32_t records() const { return records_; }
+
+  // Waits until the tool has written record 1 back, so that it is in its
+  // loop; false when that did not happen within a generous bound.
+  bool WaitForFirstExchange(const std::string& path) const;
+
+  // What an interrupted run may leave: the header, the descriptors, the bytes
+  // after the last record and the size as they were; records 1 to k
+  // exchanged and the rest untouched, with at most one record between them
+  // whose write the system cut short. "" when so, else what differs; `k`
+  // receives the number of exchanged records.
+  std::string CheckPartlyExchanged(const std::string& after, uint32_t& k) const;
+
+ private:
+  std::string record(const std::string& bytes, uint32_t n) const;
+  std::string exchanged(uint32_t n) const;
+
+  uint32_t records_;
+  DbfBuilder builder_;
+  std::string before_;
+};
+
+}  // namespace vk

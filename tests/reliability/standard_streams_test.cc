@@ -1,0 +1,55 @@
+// A tool started with standard input, output or error closed must not take a
+// file it opens for a standard stream: text meant for the error output would
+// otherwise land in the table. The cancel report goes to the error output
+// while the table is open, so a cancel in the middle of a run shows it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+#include "tests/reliability/long_table.h"
+#include "tests/reliability/tool_process.h"
+
+namespace vk {
+namespace {
+
+struct StreamCase {
+  const char* name;
+  std::vector<int> closed;
+};
+
+TEST(StandardStreams, ACancelledRunWithClosedStreamsLeavesTheTableWhole) {
+  const LongTable table(100000);
+  const StreamCase cases[] = {
+      {"all open", {}},
+      {"input closed", {0}},
+      {"output closed", {1}},
+      {"error closed", {2}},
+      {"all closed", {0, 1, 2}},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir.at("zo.dbf"), table.bytes());
+    ToolOptions options;
+    options.closedStreams = c.closed;
+    ToolProcess tool(dir.path(), options);
+    ASSERT_TRUE(table.WaitForFirstExchange(dir.at("zo.dbf")));
+    tool.signal(SIGTERM);  // the pending break: the run stops at its next cancel check
+    const e2e::ToolRun run = tool.wait();
+
+    EXPECT_EQ(run.exitCode, 0);
+    uint32_t exchanged = 0;
+    EXPECT_EQ(table.CheckPartlyExchanged(dir.readFile("zo.dbf"), exchanged), "");
+    EXPECT_LT(exchanged, table.records()) << "the run was not cancelled";
+    const bool errorOpen = c.closed.empty() || c.closed == std::vector<int>{0};
+    if (errorOpen) {
+      EXPECT_NE(run.err.find("Cancelled at: MAIN ("), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vk

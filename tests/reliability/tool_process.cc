@@ -1,0 +1,113 @@
+#include "tests/reliability/tool_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace vk {
+namespace {
+
+bool Closed(const ToolOptions& options, int stream) {
+  return std::find(options.closedStreams.begin(), options.closedStreams.end(), stream) !=
+         options.closedStreams.end();
+}
+
+// In the child: each standard stream is the given descriptor, or closed.
+void SetStream(const ToolOptions& options, int stream, int source) {
+  if (Closed(options, stream)) {
+    close(stream);
+  } else {
+    dup2(source, stream);
+  }
+}
+
+// Reads both pipes to their ends, whichever has something, so that a full
+// pipe never holds the tool up.
+void DrainBoth(int outFd, int errFd, std::string& out, std::string& err) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* texts[2] = {&out, &err};
+  int open = 2;
+  char buffer[4096];
+  while (open > 0 && poll(fds, 2, -1) >= 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptions& options) {
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
+  const std::string tool = e2e::ToolPath().string();
+  std::vector<std::string> argvText{tool};
+  argvText.insert(argvText.end(), options.args.begin(), options.args.end());
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();  // no controlling terminal: no screen, no key waits
+    if (options.addressSpaceLimit != 0) {
+      const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    const int devNull = open("/dev/null", O_RDONLY);
+    SetStream(options, 0, devNull);
+    SetStream(options, 1, outPipe[1]);
+    SetStream(options, 2, errPipe[1]);
+    for (int fd : {devNull, outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+      if (fd > 2) close(fd);
+    }
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (std::string& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(tool.c_str(), argv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  outFd_ = outPipe[0];
+  errFd_ = errPipe[0];
+}
+
+ToolProcess::~ToolProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (outFd_ >= 0) close(outFd_);
+  if (errFd_ >= 0) close(errFd_);
+}
+
+void ToolProcess::signal(int number) const {
+  if (pid_ > 0) kill(pid_, number);
+}
+
+e2e::ToolRun ToolProcess::wait() {
+  e2e::ToolRun run;
+  DrainBoth(std::exchange(outFd_, -1), std::exchange(errFd_, -1), run.out, run.err);
+  int status = 0;
+  waitpid(std::exchange(pid_, -1), &status, 0);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
+}
+
+}  // namespace vk

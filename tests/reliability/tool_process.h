@@ -1,0 +1,41 @@
+// The built tool as a separate process that a test can watch, signal and
+// limit: started in a directory without a controlling terminal, with chosen
+// standard streams closed instead of connected, under an optional limit of
+// its address space.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_tool.h"
+
+namespace vk {
+
+struct ToolOptions {
+  std::vector<std::string> args;
+  std::vector<int> closedStreams;  // of 0, 1 and 2: closed when the tool starts
+  uint64_t addressSpaceLimit = 0;  // bytes; 0 for none
+};
+
+class ToolProcess {
+ public:
+  ToolProcess(const std::filesystem::path& directory, const ToolOptions& options = {});
+  ~ToolProcess();  // kills a tool still running
+  ToolProcess(const ToolProcess&) = delete;
+  ToolProcess& operator=(const ToolProcess&) = delete;
+
+  void signal(int number) const;
+  // Collects the output and the way the tool ended.
+  e2e::ToolRun wait();
+
+ private:
+  pid_t pid_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
+};
+
+}  // namespace vk
