@@ -1,0 +1,59 @@
+# Installation of the manual pages and the Debian package.
+#
+# The programs install themselves (app/, show/) into bin; the manual pages go
+# to share/man/man1, compressed as Debian keeps them. Build the package with
+#   cmake --build <dir> && cpack --config <dir>/CPackConfig.cmake
+# (scripts/package_test.sh does this and proves that it installs and removes cleanly).
+include(GNUInstallDirs)
+
+find_program(VK_GZIP gzip REQUIRED)
+set(vk_man_pages veskaro.1 veskaro-show.1)
+set(vk_man_archives)
+foreach(page ${vk_man_pages})
+  set(archive ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  # -n: no name or time stamp inside, so the same page gives the same bytes.
+  add_custom_command(OUTPUT ${archive}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${VK_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/man/${page} > ${archive}
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}
+    COMMENT "Compressing the manual page ${page}"
+    VERBATIM)
+  list(APPEND vk_man_archives ${archive})
+endforeach()
+add_custom_target(veskaro-man ALL DEPENDS ${vk_man_archives})
+install(FILES ${vk_man_archives} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME veskaro)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "veskaro maintainers")
+set(CPACK_PACKAGE_CONTACT "veskaro maintainers <maintainers@veskaro.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exchange the fields KOMU and TRASA in the dBase table zo.dbf")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The long description under the summary; CPack indents it for the control file.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "veskaro is a one-shot maintenance tool for one dBase table, zo.dbf with
+its memo file zo.dbt. Run in the directory that holds the table, it
+exchanges the contents of the fields KOMU and TRASA in every record,
+passing them through the field AUTO, which it leaves blank. Errors are
+shown in a box on the terminal with the choices Quit, Retry and Default,
+and reported in error.log.
+
+veskaro-show prints the structure and the records of a table without
+changing it, with the same messages for a missing or damaged table.")
+
+find_program(VK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(VK_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  # Without dpkg-dev the libraries the programs link are named by hand.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+
+include(CPack)
