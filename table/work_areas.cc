@@ -131,9 +131,12 @@ void CloseAllWorkAreas() {
     bool skipped = false;
     bool closedAny = false;
     for (const auto& [number, area] : table.areas) {
-      const bool isTarget = std::any_of(table.areas.begin(), table.areas.end(), [&](const auto& other) {
-        return other.first != number && other.second->relatesTo(number);
-      });
+      // Captured by copy: a structured binding cannot be captured by reference everywhere.
+      const bool isTarget = std::any_of(table.areas.begin(), table.areas.end(),
+                                        [&, target = number](const auto& other) {
+                                          return other.first != target &&
+                                                 other.second->relatesTo(target);
+                                        });
       if (isTarget) {
         skipped = true;
         continue;
