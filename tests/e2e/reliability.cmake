@@ -15,3 +15,6 @@ vk_library(vk_reliability_process SOURCES reliability/tool_process.cc reliabilit
 vk_test(reliability_process_tests
         SOURCES reliability/standard_streams_test.cc reliability/crash_consistency_test.cc
         DEPS vk_reliability_process vk_testing_files)
+
+vk_test(reliability_fault_tests SOURCES reliability/fault_injection_test.cc
+        DEPS vk_in_process_swap vk_testing_files vk_testing_errors vk_testing_table)

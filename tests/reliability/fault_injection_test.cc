@@ -1,0 +1,282 @@
+// Every file call of the tool's run made to fail in turn, countdown style:
+// for each operation of the file layer and each kind of fault (disk full,
+// device error, a transfer cut short), call N fails for N = 1, 2, ... until
+// the run no longer reaches an N-th call. Each run is checked for the error
+// it raised, for the records it left and for how it ended, both with the
+// answers the tool gives without anyone to ask (Quit) and with Default
+// wherever an error allows it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/run_state/run_state.h"
+#include "platform/file_system.h"
+#include "platform/posix/posix_file_system.h"
+#include "testing/dbf_builder.h"
+#include "testing/fault_file_system.h"
+#include "testing/scripted_handler.h"
+#include "testing/temp_dir.h"
+#include "tests/reliability/in_process_swap.h"
+
+namespace vk {
+namespace {
+
+using Persistence = FaultFileSystem::Persistence;
+
+constexpr uint32_t kRecords = 4;
+constexpr std::size_t kFieldWidth = 10;
+
+// KOMU and TRASA texts of each record: short and long ones (long ones span
+// blocks and are appended, short ones are rewritten in place), and empty ones.
+const std::pair<std::string, std::string> kTexts[kRecords] = {
+    {"komu one", "trasa one"},
+    {std::string(600, 'k'), ""},
+    {"", "trasa three"},
+    {"komu four", std::string(700, 't')},
+};
+
+struct Files {
+  std::string table;
+  std::string memo;
+};
+
+DbfBuilder TableLayout() { return DbfBuilder("KOMU M 10, AUTO M 10, TRASA M 10").version(0x83); }
+
+Files Fixture() {
+  DbtBuilder memo;
+  DbfBuilder table = TableLayout();
+  const auto block = [&memo](const std::string& text) {
+    return text.empty() ? std::string() : MemoBlock(memo.add(text));
+  };
+  for (const auto& [komu, trasa] : kTexts) {
+    const std::string komuBlock = block(komu);
+    table.record({komuBlock, "", block(trasa)});
+  }
+  return {table.bytes(), memo.bytes()};
+}
+
+// The text a 10-byte memo field points to, read as the engine reads it.
+std::string MemoText(const std::string& memo, std::string_view field) {
+  uint64_t block = 0;
+  for (char c : field) {
+    if (c >= '0' && c <= '9') block = block * 10 + static_cast<uint64_t>(c - '0');
+  }
+  const uint64_t start = block * 512;
+  if (block == 0 || start >= memo.size()) return {};
+  const std::size_t end = memo.find('\x1A', start);
+  return memo.substr(start, (end == std::string::npos ? memo.size() : end) - start);
+}
+
+struct RecordTexts {
+  std::string bytes;
+  std::string komu, automobile, trasa;
+};
+
+RecordTexts RecordAt(const Files& files, uint32_t n) {
+  const DbfBuilder layout = TableLayout();
+  RecordTexts r;
+  r.bytes = files.table.substr(layout.recordOffset(n), layout.recordLength());
+  r.komu = MemoText(files.memo, std::string_view(r.bytes).substr(1, kFieldWidth));
+  r.automobile = MemoText(files.memo, std::string_view(r.bytes).substr(1 + kFieldWidth, kFieldWidth));
+  r.trasa = MemoText(files.memo, std::string_view(r.bytes).substr(1 + 2 * kFieldWidth, kFieldWidth));
+  return r;
+}
+
+// How far a check of the records goes. A fault that stops the run keeps
+// every value; one that goes on stopping writes (from then on) may leave the
+// record it stopped in without a text whose copy it could not record; a memo
+// piece read short is taken for the end of the file, so a cut text goes on
+// into the table, and only the file's frame is sure.
+enum class Check { Everything, NotTheStoppedRecord, FrameOnly };
+
+// Exchanged records first, then at most one record the run stopped in, then
+// untouched ones; the bytes outside the records never change.
+std::string CheckRecords(const Files& original, const Files& after, Check check) {
+  const DbfBuilder layout = TableLayout();
+  const std::size_t first = layout.recordOffset(1);
+  const std::size_t end = layout.recordOffset(kRecords + 1);
+  if (after.table.size() != original.table.size()) return "table size changed";
+  if (after.table.compare(0, first, original.table, 0, first) != 0) return "header changed";
+  if (after.table.compare(end, std::string::npos, original.table, end) != 0) return "tail changed";
+  if (check == Check::FrameOnly) return {};
+
+  const auto exchanged = [&](uint32_t n) {
+    const RecordTexts now = RecordAt(after, n);
+    return now.komu == kTexts[n - 1].second && now.trasa == kTexts[n - 1].first &&
+           now.automobile.empty();
+  };
+  const auto untouched = [&](uint32_t n) {
+    const RecordTexts now = RecordAt(after, n);
+    return now.bytes == RecordAt(original, n).bytes && now.komu == kTexts[n - 1].first &&
+           now.trasa == kTexts[n - 1].second;
+  };
+  uint32_t n = 1;
+  while (n <= kRecords && exchanged(n)) ++n;
+  if (n <= kRecords && !untouched(n)) {
+    const RecordTexts now = RecordAt(after, n);
+    const auto holds = [&now](const std::string& text) {
+      return text.empty() || now.komu == text || now.automobile == text || now.trasa == text;
+    };
+    if (check == Check::Everything && !(holds(kTexts[n - 1].first) && holds(kTexts[n - 1].second))) {
+      return "record " + std::to_string(n) + " lost a text where the run stopped";
+    }
+    ++n;
+  }
+  for (; n <= kRecords; ++n) {
+    if (!untouched(n)) return "record " + std::to_string(n) + " changed after the run stopped";
+  }
+  return {};
+}
+
+struct FaultKind {
+  const char* name;
+  win32::Code code;  // kSuccess: the transfer is cut short instead
+};
+
+bool IsTransfer(FileOp op) {
+  return op == FileOp::Read || op == FileOp::Write || op == FileOp::ReadAt ||
+         op == FileOp::WriteAt;
+}
+
+// The errors a failed call may raise, by the call that failed.
+bool Expected(FileOp op, const FaultKind& kind, const Error& e) {
+  const uint16_t code = static_cast<uint16_t>(kind.code);
+  const bool table = e.FileName == "zo.dbf";
+  const bool memo = e.FileName == "zo.dbt";
+  switch (op) {
+    case FileOp::Open:  // the table file names the system's code; the memo file none
+      return e.GenCode == 21 && e.SubCode == 1001 &&
+             ((table && e.OsCode == code) || (memo && e.OsCode == 0));
+    case FileOp::ReadAt:  // header or descriptors; a record; a memo text
+      return (e.GenCode == 32 && e.SubCode == 1012 && table) ||
+             (e.GenCode == 23 && e.SubCode == 1010 && (table || memo) && e.OsCode == code);
+    case FileOp::WriteAt:  // a record (neither name nor code); a memo text or header
+      return e.GenCode == 24 && e.SubCode == 1011 &&
+             ((e.FileName.empty() && e.OsCode == 0) || (memo && e.OsCode == code));
+    default:
+      return false;
+  }
+}
+
+enum class Answers { Quit, DefaultWhereAllowed };
+
+struct Outcome {
+  bool fired = false;
+  int exitCode = 0;
+  bool quitGiven = false;
+  std::vector<Error> seen;
+  Files after;
+};
+
+Outcome RunWithFault(const Files& original, FileOp op, const FaultKind& kind, int n,
+                     Persistence persistence, Answers answers) {
+  TempDir dir(TempDir::Enter::Yes);
+  WriteFileBytes(dir.at("zo.dbf"), original.table);
+  WriteFileBytes(dir.at("zo.dbt"), original.memo);
+  FaultFileSystem files(platform::ThePosixFileSystem());
+  if (kind.code == win32::kSuccess) {
+    files.shortenCall({op}, n, 1);
+  } else {
+    files.failCall({op}, n, kind.code, persistence);
+  }
+  Outcome outcome;
+  {
+    platform::ScopedFileSystem installed(files);
+    ScriptedHandler handler({}, HandlerAnswer::Run([&](const Error& e) -> std::optional<Value> {
+      if (answers == Answers::DefaultWhereAllowed && e.CanDefault) return Value::Logical(false);
+      outcome.quitGiven = true;
+      ops::ERRORLEVEL(Value::Integer(1));
+      ops::QUIT_();
+      return Value::Logical(false);
+    }));
+    outcome.exitCode = RunSwapInProcess();
+    outcome.seen = handler.seen();
+  }
+  outcome.fired = files.faultsFired() > 0;
+  outcome.after = {dir.readFile("zo.dbf"), dir.readFile("zo.dbt")};
+  return outcome;
+}
+
+// The runs' directories in memory where there is a memory file system: the
+// hundreds of runs flush the table to disk each time.
+class InMemoryDirectories {
+ public:
+  InMemoryDirectories() {
+    const char* was = std::getenv("TMPDIR");
+    if (was != nullptr) previous_ = was;
+    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+  }
+  ~InMemoryDirectories() {
+    if (previous_) {
+      setenv("TMPDIR", previous_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+TEST(FaultInjection, EveryFailedFileCallEndsAsTheAnswerSaysAndKeepsTheRecords) {
+  const InMemoryDirectories inMemory;
+  const Files original = Fixture();
+  const Outcome clean = RunWithFault(original, FileOp::Open, {"none", 1}, 1000, Persistence::Once,
+                                     Answers::Quit);
+  ASSERT_FALSE(clean.fired);
+  ASSERT_TRUE(clean.seen.empty());
+  ASSERT_EQ(CheckRecords(original, clean.after, Check::Everything), "");
+  ASSERT_EQ(RecordAt(clean.after, kRecords).trasa, kTexts[kRecords - 1].first);
+
+  const FaultKind kinds[] = {{"disk full", win32::kDiskFull},
+                             {"device error", win32::kIoDevice},
+                             {"short transfer", win32::kSuccess}};
+  std::set<FileOp> injected;
+  for (size_t o = 0; o < kFileOpCount; ++o) {
+    const FileOp op = static_cast<FileOp>(o);
+    for (const FaultKind& kind : kinds) {
+      if (kind.code == win32::kSuccess && !IsTransfer(op)) continue;
+      for (const Persistence persistence : {Persistence::Once, Persistence::FromThenOn}) {
+        for (const Answers answers : {Answers::Quit, Answers::DefaultWhereAllowed}) {
+          for (int n = 1;; ++n) {
+            const Outcome run = RunWithFault(original, op, kind, n, persistence, answers);
+            SCOPED_TRACE(::testing::Message()
+                         << "operation " << o << ", " << kind.name << ", call " << n
+                         << (persistence == Persistence::Once ? ", once" : ", from then on")
+                         << (answers == Answers::Quit ? ", Quit" : ", Default"));
+            if (!run.fired) {
+              EXPECT_EQ(run.after.table, clean.after.table);
+              break;
+            }
+            injected.insert(op);
+            if (!run.seen.empty()) {
+              const Error& e = run.seen.front();
+              EXPECT_TRUE(Expected(op, kind, e)) << "code " << e.GenCode << "/" << e.SubCode
+                                                 << " file '" << e.FileName << "' os " << e.OsCode;
+            }
+            EXPECT_EQ(run.exitCode, run.quitGiven ? 1 : 0);
+            const bool cutText = op == FileOp::ReadAt && kind.code == win32::kSuccess &&
+                                 run.seen.empty();
+            const Check check = cutText                             ? Check::FrameOnly
+                                : persistence == Persistence::Once ? Check::Everything
+                                                                    : Check::NotTheStoppedRecord;
+            EXPECT_EQ(CheckRecords(original, run.after, check), "");
+          }
+        }
+      }
+    }
+  }
+  // The calls a run over an exclusively opened table makes at all.
+  EXPECT_EQ(injected, (std::set<FileOp>{FileOp::Open, FileOp::Close, FileOp::ReadAt,
+                                        FileOp::WriteAt, FileOp::Size, FileOp::Flush,
+                                        FileOp::Find}));
+}
+
+}  // namespace
+}  // namespace vk
