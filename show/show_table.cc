@@ -106,6 +106,7 @@ bool ListRecords(WorkArea& area, const ShowOptions& options, const std::vector<i
           field.kind == FieldKind::Memo ? area.ReadMemo(numbers[i]) : std::string();
       cells[i] = CellText(field, area.recordBuffer() + field.offset, memo);
     }
+    // A memo text that cannot be read comes back empty; only the handler saw the error.
     if (errors != errorsBefore) return false;
     out << table.Row(n, area.deleted(), cells);
     if (n == last) return true;  // not n <= last: the last may be the highest number there is
