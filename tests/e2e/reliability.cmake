@@ -18,3 +18,7 @@ vk_test(reliability_process_tests
 
 vk_test(reliability_fault_tests SOURCES reliability/fault_injection_test.cc
         DEPS vk_in_process_swap vk_testing_files vk_testing_errors vk_testing_table)
+
+vk_test(reliability_run_tests
+        SOURCES reliability/second_run_test.cc reliability/memory_limit_test.cc
+        DEPS vk_reliability_process vk_testing_files vk_fs)
