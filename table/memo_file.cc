@@ -164,16 +164,14 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   uint32_t block = memoBlockOf(fieldNumber);
   const bool append = block == 0 || text.size() >= kInPlaceLimit;
   if (append) {
-    uint8_t header[4] = {};
-    const uint32_t got = FileReadAt(memoFile_, header, sizeof header, 0);
-    if (got < sizeof header && LastFileError() != 0) return raiseMemoReadError();
-    const uint32_t nextFree = got == sizeof header ? dbf::ReadLE32(header) : 0;
-    // A next free block of 0, or one inside the blocks the file already
-    // holds, would write over the memo header or another text: such a text
-    // goes after the end of the file instead.
+    // A text is appended where the file ends. The next free block of the
+    // memo header is not trusted: 0, or a block inside the file, would write
+    // over the header or another text, and a block beyond the end would
+    // leave a hole as large as a damaged header says (hundreds of gigabytes
+    // on a system without sparse files), which a text without its end mark
+    // would then run into. Where the header is sound, it names this block.
     const uint64_t size = FileSize(memoFile_);
-    const uint64_t endBlock = std::max<uint64_t>(1, (size + kMemoBlockSize - 1) / kMemoBlockSize);
-    const uint64_t chosen = std::max<uint64_t>(nextFree, endBlock);
+    const uint64_t chosen = std::max<uint64_t>(1, (size + kMemoBlockSize - 1) / kMemoBlockSize);
     const uint64_t following = chosen + text.size() / kMemoBlockSize + 1;
     if (following > std::numeric_limits<uint32_t>::max() ||
         !BlockFits(fields_[fieldNumber - 1], static_cast<uint32_t>(chosen))) {
