@@ -1,7 +1,8 @@
 // libFuzzer entry: every input is one table file and memo file for the tool's
 // whole run (swap_case.h). A broken promise aborts, so the fuzzer keeps the
 // input like any crash. The cases run in a directory of their own, on a
-// memory file system where there is one.
+// memory file system where there is one; the fuzzer's own files (corpus,
+// crash inputs) stay where it was started.
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,13 +31,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
   WorkDirectory() = base / ("veskaro-fuzz-" + std::to_string(getpid()));
   std::filesystem::create_directories(WorkDirectory());
-  std::filesystem::current_path(WorkDirectory());
   std::atexit(RemoveWorkDirectory);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(WorkDirectory());
   const std::string broken = vk::fuzz::RunSwapCase({data, size});
+  std::filesystem::current_path(started);
   if (!broken.empty()) {
     std::fprintf(stderr, "veskaro fuzz case: %s\n", broken.c_str());
     std::abort();
