@@ -5,6 +5,7 @@
 
 #include "app/run_state/run_state.h"
 #include "console/console.h"
+#include "error/held_writes.h"
 #include "error/proc_chain.h"
 #include "settings/settings.h"
 
@@ -46,6 +47,8 @@ void CancelCheck() {
   if (key == 0) return;
   if (key == kBreakKey || key == kAltC) {
     if (!s.Cancel) return;
+    // The report is the last thing the user sees: the records left so far are in the file.
+    WriteHeldWrites();
     ReportCancel();
     TheRunState().requestQuit();
   } else if (key != kAltD) {

@@ -3,6 +3,10 @@
 //
 //   veskaro_bench [--sizes 100000,1000000,5000000] [--memo-sizes 10000,100000]
 //                 [--memo-text 200,2000] [--rounds 3] [--tool PATH] [--dir DIR]
+//   veskaro_bench --generate N [--memo-text T] --dir DIR
+//
+// The second form only writes a table of N records into DIR (a memo table
+// when --memo-text is given), for profiling the tool by hand.
 //
 // For each table: a raw pass (read and write back the files in 1 MiB blocks,
 // then fsync) and a run of the built tool as a process, alternately, and the
@@ -29,6 +33,8 @@ struct Options {
   std::vector<uint32_t> memoSizes{10000, 100000};
   std::vector<uint32_t> memoTexts{200, 2000};
   int rounds = 3;
+  uint32_t generate = 0;
+  bool memoTextGiven = false;
   fs::path tool = VESKARO_TOOL_PATH;
   fs::path dir;
 };
@@ -54,8 +60,11 @@ Options ParseOptions(int argc, char** argv) {
       options.memoSizes = ParseList(value);
     } else if (arg == "--memo-text") {
       options.memoTexts = ParseList(value);
+      options.memoTextGiven = true;
     } else if (arg == "--rounds") {
       options.rounds = std::max(1, std::stoi(value));
+    } else if (arg == "--generate") {
+      options.generate = static_cast<uint32_t>(std::stoul(value));
     } else if (arg == "--tool") {
       options.tool = value;
     } else if (arg == "--dir") {
@@ -198,6 +207,13 @@ void PrintTargets(const std::vector<Figures>& figures) {
 
 int Run(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
+  if (options.generate != 0) {
+    if (options.dir.empty()) throw std::runtime_error("--generate needs --dir");
+    fs::create_directories(options.dir);
+    const bool memo = options.memoTextGiven && !options.memoTexts.empty();
+    (void)WriteTable(options.dir, {options.generate, memo, memo ? options.memoTexts[0] : 0});
+    return 0;
+  }
   const bool ownDir = options.dir.empty();
   if (ownDir) {
     std::string pattern = (fs::temp_directory_path() / "veskaro-bench-XXXXXX").string();

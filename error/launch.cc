@@ -9,6 +9,7 @@
 
 #include "app/run_state/run_state.h"
 #include "error/fatal.h"
+#include "error/held_writes.h"
 #include "error/proc_chain.h"
 #include "settings/settings.h"
 
@@ -47,6 +48,8 @@ int NestingLimit() {
 // Steps shared by both launches: the checks, the handler call and the quit.
 // Returns the handler's answer; every other way out ends the process or unwinds.
 Value CallHandler(const Error& error) {
+  // What the handler shows or ends must find every record already left in the file.
+  WriteHeldWrites();
   if (!State().handler) fatalError(9002);
   if (State().depth >= NestingLimit()) fatalError(9003);
   std::optional<Value> answer;

@@ -4,8 +4,14 @@
 // record back and hand over to the base layer; the rest is the base layer's.
 // Every go-to writes a changed record back first, so a record is written once
 // when the area leaves it, and a record only read is never written.
+//
+// In exclusive use a record may be written back into the read-ahead window
+// and reach the file with the records around it (record_window.h): a go-to
+// out of the window writes them, and so do commit and close. Shared use reads
+// and writes every record on its own, as other processes must see it.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "settings/settings.h"
 #include "table/area_error.h"
@@ -20,6 +26,7 @@ void WorkArea::recountIfShared() {
 
 bool WorkArea::GotoRecord(uint32_t recordNumber) {
   if (!WriteBack()) return false;
+  if (!window_.holds(recordNumber) && !WriteHeldRecords()) return false;
   if (shared_ && recordNumber > recordCount_) recordCount_ = ComputeRecordCount();
   if (recordNumber >= 1 && recordNumber <= recordCount_) {
     recordNumber_ = recordNumber;
@@ -168,6 +175,17 @@ bool WorkArea::LoadRecord() {
 }
 
 bool WorkArea::ReadRecordBytes() {
+  if (!shared_) {
+    const bool readAhead = window_.noteLoad(recordNumber_);
+    // The window is refilled only when nothing is held back in it.
+    if (readAhead && !window_.holds(recordNumber_) && WriteHeldRecords()) {
+      (void)window_.fill(recordNumber_, recordCount_);
+    }
+    if (window_.holds(recordNumber_)) {
+      std::memcpy(record_.data(), window_.record(recordNumber_), recordLength_);
+      return true;
+    }
+  }
   const uint32_t got = FileReadAt(tableFile_, record_.data(), recordLength_,
                                   RecordOffset(recordNumber_));
   if (got == recordLength_) return true;
@@ -207,7 +225,7 @@ bool WorkArea::MarkRecordChanged() {
 
 bool WorkArea::WriteBack() {
   if (!recordChanged_) return true;
-  if (!WriteRecordBytes()) return false;
+  if (!writeChangedRecord()) return false;
   recordChanged_ = false;
   dataWritten_ = true;
   if (appending_) {
@@ -216,6 +234,39 @@ bool WorkArea::WriteBack() {
   }
   if (shared_ && headerUpdateNeeded_) (void)WriteHeader();
   return true;
+}
+
+// A record the window holds is held back there; any other is written at once,
+// after the held ones, so that the file receives records in the order the
+// area left them.
+bool WorkArea::writeChangedRecord() {
+  if (!shared_ && window_.holds(recordNumber_)) {
+    if (window_.holdBack(recordNumber_, record_.data())) return true;
+    // Not next to the held run: that run goes first, then this record starts another.
+    return WriteHeldRecords() && window_.holdBack(recordNumber_, record_.data());
+  }
+  return WriteHeldRecords() && WriteRecordBytes();
+}
+
+bool WorkArea::WriteHeldRecords() {
+  if (!window_.hasHeld()) return true;
+  const bool written = window_.writeHeld();
+  dataWritten_ = true;
+  if (written) return true;
+  // As after a failed write-back, the area stays on its record: if that one
+  // is among those not written, it is changed again.
+  if (positioned_ && bufferValid_ && window_.isHeld(recordNumber_)) recordChanged_ = true;
+  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, "", 0, 0);
+  (void)raiseAreaError(*this, error);
+  return false;
+}
+
+void WorkArea::WriteHeldRecordsQuietly() {
+  // After a failed write the records wait for the next move, commit or close,
+  // which report the failure if it happens again.
+  if (!window_.hasHeld() || window_.writeFailed()) return;
+  (void)window_.writeHeld();
+  dataWritten_ = true;
 }
 
 bool WorkArea::Delete() { return setDeleted(true); }

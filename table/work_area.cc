@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "error/held_writes.h"
 #include "error/launch.h"
 #include "fs/file_name.h"
 #include "platform/host.h"
@@ -30,6 +31,11 @@ std::string WithExtension(const std::string& name, std::string_view extension) {
   FileNameParts parts = SplitFileName(name);
   parts.extension = std::string(extension);
   return MergeFileName(parts);
+}
+
+// Before a handler is called or the process ends (error/held_writes.h).
+void WriteHeldRecordsOfAllAreas() {
+  ForEachWorkArea([](WorkArea& area) { area.WriteHeldRecordsQuietly(); });
 }
 
 }  // namespace
@@ -147,6 +153,10 @@ bool WorkArea::Open(const OpenRequest& request) {
   record_.assign(recordLength_, ' ');
   bufferValid_ = false;
   recordCount_ = ComputeRecordCount();
+  if (!shared_) {
+    window_.attach(tableFile_, headerLength_, recordLength_);
+    SetHeldWritesFlush(&WriteHeldRecordsOfAllAreas);
+  }
   return GotoFirst();
 }
 
@@ -267,9 +277,12 @@ bool WorkArea::WriteHeader() {
 bool WorkArea::Close() {
   // Index layer: the current record goes back first; if it cannot, the
   // table stays open and the layers below are not closed.
-  if (driver_.has(DriverLayer::Index) && !WriteBack()) return false;
+  if (driver_.has(DriverLayer::Index) && !writeBackAll()) return false;
   return closeBaseLayer();
 }
+
+// The current record, then the records held back in the read-ahead window.
+bool WorkArea::writeBackAll() { return WriteBack() && WriteHeldRecords(); }
 
 bool WorkArea::closeBaseLayer() {
   relationTargets_.clear();
@@ -277,12 +290,13 @@ bool WorkArea::closeBaseLayer() {
   aliasRegistered_ = false;
 
   if (tableFile_ != kNoFile) {
-    if (!WriteBack()) return false;
+    if (!writeBackAll()) return false;
     UnlockAll();
     if (headerUpdateNeeded_) (void)WriteHeader();
     if (TheSettings().FlushToDisk) (void)CommitToDisk();
     FileClose(tableFile_);
     tableFile_ = kNoFile;
+    window_.detach();
   }
   closeMemoLayer();
   record_.clear();
@@ -300,7 +314,7 @@ void WorkArea::closeMemoLayer() {
 }
 
 bool WorkArea::CommitToDisk() {
-  if (!WriteBack()) return false;
+  if (!writeBackAll()) return false;
   if (headerUpdateNeeded_) (void)WriteHeader();
   if (TheSettings().FlushToDisk) {
     if (dataWritten_) {

@@ -13,6 +13,8 @@
 // Record buffer, while open:
 //   on record n, not loaded --LoadRecord--> loaded --MarkRecordChanged--> changed
 //   changed --any move, close or commit--> written back, then as the move says
+//   (exclusive use: written back into the read-ahead window first, and to the
+//   file with its neighbours when the area leaves the window; record_window.h)
 //   past the last record: the blank record (EOF), always "loaded", never written.
 //
 // Methods marked [[nodiscard]] report success or failure; a failure has been
@@ -31,6 +33,7 @@
 #include "table/drivers.h"
 #include "table/field_desc.h"
 #include "table/lock_scheme.h"
+#include "table/record_window.h"
 #include "table/value/value.h"
 
 namespace vk {
@@ -115,6 +118,13 @@ class WorkArea {
   [[nodiscard]] bool WriteRecordBytes();
   [[nodiscard]] bool MarkRecordChanged();
   [[nodiscard]] bool WriteBack();
+  // Exclusive use: writes the records held back in the read-ahead window
+  // (record_window.h) and reports a failure as the write error. True when
+  // nothing is held.
+  [[nodiscard]] bool WriteHeldRecords();
+  // The same without raising, for the moments before anything is shown or
+  // the process ends; a record that cannot be written stays held.
+  void WriteHeldRecordsQuietly();
   // Sets or clears the deletion flag of the current record; nothing on the blank record.
   [[nodiscard]] bool Delete();
   [[nodiscard]] bool Recall();
@@ -161,6 +171,8 @@ class WorkArea {
   [[nodiscard]] bool baseSkipPhysical(int32_t count);
   [[nodiscard]] bool hiddenAwareSkip(int32_t count);
   [[nodiscard]] bool setDeleted(bool deleted);
+  [[nodiscard]] bool writeChangedRecord();
+  [[nodiscard]] bool writeBackAll();
   void recountIfShared();
 
   // Locks (locks.cc).
@@ -204,6 +216,7 @@ class WorkArea {
 
   std::vector<FieldDesc> fields_;
   std::vector<uint8_t> record_;
+  RecordWindow window_;  // exclusive use only
 
   // Position and buffer.
   uint32_t recordNumber_ = 0;

@@ -1,0 +1,20 @@
+#include "error/held_writes.h"
+
+namespace vk {
+
+namespace {
+
+HeldWritesFlush& Flush() {
+  static HeldWritesFlush flush = nullptr;
+  return flush;
+}
+
+}  // namespace
+
+void SetHeldWritesFlush(HeldWritesFlush flush) { Flush() = flush; }
+
+void WriteHeldWrites() {
+  if (Flush() != nullptr) Flush()();
+}
+
+}  // namespace vk

@@ -1,0 +1,86 @@
+// Read-ahead and joined write-back of the records of a table in exclusive use.
+//
+// A table held exclusively changes only through its own work area, so records
+// can be read ahead and written back later without anyone seeing stale bytes.
+// Once a work area has loaded a run of records one after the other, the window
+// reads the next records with one system call and hands them out one by one.
+// A record written back while the window holds it is held back there; the
+// held records form one run in ascending order, written with one system call
+// when the area moves out of the window, at commit and close, and before
+// anything is shown or the process ends (held_writes.h). So every record the
+// area has left reaches the file before the user can see anything, and a
+// process killed in between leaves exchanged records, then untouched ones.
+//
+// States: empty -> holding records [first, first + count) -> some of them held
+// back, run [heldFirst, heldEnd) -> written (none held) -> refilled elsewhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fs/file_access.h"
+
+namespace vk {
+
+class RecordWindow {
+ public:
+  // At most this many bytes of whole records (and at least one record) are
+  // read at once: few enough calls that they cost nothing next to the bytes,
+  // and few enough bytes to stay in the processor's cache.
+  static constexpr std::size_t kBytes = 256 * 1024;
+  // Loads one after the other before the window reads ahead: a table read
+  // here and there is read record by record, as it always was.
+  static constexpr uint32_t kRunBeforeReadAhead = 16;
+
+  // Where the records lie: the table file, its header length and record length.
+  void attach(FileHandle file, uint16_t headerLength, uint16_t recordLength);
+  // Forgets everything, held records included, and gives the memory back.
+  void detach();
+
+  // Counts loads one after the other; true when the load of `recordNumber`
+  // continues a run long enough to read ahead.
+  bool noteLoad(uint32_t recordNumber);
+
+  bool holds(uint32_t recordNumber) const {
+    return recordNumber >= first_ && recordNumber - first_ < count_;
+  }
+  const uint8_t* record(uint32_t recordNumber) const {
+    return bytes_.data() + static_cast<std::size_t>(recordNumber - first_) * recordLength_;
+  }
+
+  // Reads records from `recordNumber` on, at most up to `lastRecord`, with one
+  // call. False when not even that record could be read (the file layer's
+  // code tells why); nothing may be held back when it is called.
+  [[nodiscard]] bool fill(uint32_t recordNumber, uint32_t lastRecord);
+
+  // Keeps the record's bytes as written back. False when the window does not
+  // hold the record or it does not join the held run; nothing changes then.
+  [[nodiscard]] bool holdBack(uint32_t recordNumber, const uint8_t* bytes);
+
+  bool hasHeld() const { return heldEnd_ > heldFirst_; }
+  bool isHeld(uint32_t recordNumber) const {
+    return recordNumber >= heldFirst_ && recordNumber < heldEnd_;
+  }
+  // Whether the last write of the held records failed; cleared by the next one.
+  bool writeFailed() const { return writeFailed_; }
+
+  // Writes the held records with one call. On a failure or a short write the
+  // records not wholly written stay held, in their run, and it returns false.
+  [[nodiscard]] bool writeHeld();
+
+ private:
+  FileHandle file_ = kNoFile;
+  uint16_t headerLength_ = 0;
+  uint16_t recordLength_ = 0;
+  std::vector<uint8_t> bytes_;  // allocated by the first fill
+  uint32_t first_ = 0;
+  uint32_t count_ = 0;
+  uint32_t heldFirst_ = 0;
+  uint32_t heldEnd_ = 0;
+  bool writeFailed_ = false;
+  uint32_t lastLoad_ = 0;
+  uint32_t run_ = 0;
+};
+
+}  // namespace vk

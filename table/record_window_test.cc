@@ -1,0 +1,266 @@
+// Read-ahead and joined write-back in exclusive use: what the file receives,
+// with how many calls, and that every record the area has left is in the file
+// before a handler is called or a fatal error ends the process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/run_state/run_state.h"
+#include "error/fatal.h"
+#include "error/launch.h"
+#include "table/record_window.h"
+#include "table/table_fixture.h"
+#include "table/work_areas.h"
+#include "testing/dbf_builder.h"
+#include "testing/fault_file_system.h"
+#include "testing/scripted_handler.h"
+
+namespace vk {
+namespace {
+
+constexpr unsigned kWidth = 200;  // a record of 201 bytes with its flag
+constexpr uint32_t kPerWindow = RecordWindow::kBytes / (kWidth + 1);
+constexpr uint32_t kSingles = RecordWindow::kRunBeforeReadAhead;
+
+std::string Original(uint32_t n) { return "r" + std::to_string(n); }
+std::string Changed(uint32_t n) { return "x" + std::to_string(n); }
+
+// Records "r1", "r2", ... in one Character field V; `changedUpTo` of them as a
+// run leaves them ("x1", ...).
+DbfBuilder Numbered(uint32_t count, uint32_t changedUpTo = 0) {
+  DbfBuilder table("V C " + std::to_string(kWidth));
+  for (uint32_t n = 1; n <= count; ++n) table.record({n <= changedUpTo ? Changed(n) : Original(n)});
+  return table;
+}
+
+// Record n's field as the file holds it, without trailing blanks.
+std::string InFile(const std::string& file, uint32_t n) {
+  std::string value = file.substr(Numbered(0).recordOffset(n) + 1, kWidth);
+  return value.erase(value.find_last_not_of(' ') + 1);
+}
+
+class RecordWindowTest : public TableFixture {
+ protected:
+  // The field store: load, mark changed before the first change, put the
+  // bytes; nothing on the blank record.
+  void Store(const std::string& text) {
+    WorkArea& area = *Area();
+    ASSERT_TRUE(area.LoadRecord());
+    if (!area.positioned()) return;
+    if (!area.recordChanged()) {
+      ASSERT_TRUE(area.MarkRecordChanged());
+    }
+    std::string field(kWidth, ' ');
+    field.replace(0, text.size(), text);
+    std::memcpy(area.recordBuffer() + 1, field.data(), kWidth);
+  }
+
+  // The tool's walk from the current record: change it, move on, `count` times.
+  void ChangeAndSkip(uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+      Store(Changed(ops::RECNO()));
+      ops::DBSKIP();
+    }
+  }
+
+  std::string TableFile() { return ReadFileBytes(Path("zo.dbf")); }
+};
+
+TEST_F(RecordWindowTest, OneCallPerWindowInExclusiveUseAndOnePerRecordInSharedUse) {
+  const uint32_t records = 5000;
+  const uint32_t windows = (records - kSingles + kPerWindow - 1) / kPerWindow;
+  struct Case {
+    const char* use;
+    bool shared;
+    int calls;  // reads, and writes too
+  };
+  const Case cases[] = {
+      {"exclusive", false, static_cast<int>(kSingles + windows)},
+      {"shared", true, static_cast<int>(records)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.use);
+    ScriptedHandler handler({});
+    Numbered(records).writeTo(Path("zo.dbf"));
+    Use("zo", Value::Logical(c.shared));
+    ASSERT_NE(Area(), nullptr);
+    ASSERT_TRUE(Area()->LockFile());
+    FaultFileSystem counter(platform::Files());
+    {
+      platform::ScopedFileSystem guard(counter);
+      ops::DBGOTOP();
+      ChangeAndSkip(records);
+      EXPECT_TRUE(ops::EOF_());
+      EXPECT_EQ(counter.calls(FileOp::ReadAt), c.calls);
+      EXPECT_EQ(counter.calls(FileOp::WriteAt), c.calls);
+      CloseAllWorkAreas();
+    }
+    EXPECT_EQ(TableFile(), Numbered(records, records).bytes());
+  }
+}
+
+// Moves of every kind, with and without stores, give the same loads and the
+// same file in exclusive use (read ahead, written together) as in shared use
+// (record by record).
+TEST_F(RecordWindowTest, AnyWalkReadsAndLeavesWhatRecordByRecordWould) {
+  const uint32_t records = 3 * kPerWindow;
+  struct Step {
+    enum { Skip, Go, Top, Bottom } move;
+    int32_t n;
+    bool store;
+  };
+  std::vector<Step> walk;
+  for (int i = 0; i < 40; ++i) walk.push_back({Step::Skip, 1, i % 3 != 0});
+  walk.push_back({Step::Skip, -25, true});  // back into the held run
+  for (int i = 0; i < 10; ++i) walk.push_back({Step::Skip, 1, false});
+  walk.push_back({Step::Go, static_cast<int32_t>(kPerWindow), true});  // ahead, not next to the run
+  walk.push_back({Step::Skip, 0, true});                               // reload a changed record
+  walk.push_back({Step::Go, 5, true});
+  walk.push_back({Step::Bottom, 0, true});
+  walk.push_back({Step::Go, static_cast<int32_t>(2 * kPerWindow), false});
+  for (uint32_t i = 0; i < kPerWindow + 40; ++i) walk.push_back({Step::Skip, 1, true});
+  walk.push_back({Step::Top, 0, true});
+  walk.push_back({Step::Skip, static_cast<int32_t>(records), true});  // onto the blank record
+
+  std::vector<std::string> loaded[2];
+  std::string files[2];
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "exclusive");
+    ScriptedHandler handler({});
+    Numbered(records).writeTo(Path("zo.dbf"));
+    Use("zo", Value::Logical(shared));
+    ASSERT_NE(Area(), nullptr);
+    ASSERT_TRUE(Area()->LockFile());
+    uint32_t step = 0;
+    for (const Step& s : walk) {
+      ++step;
+      switch (s.move) {
+        case Step::Skip: ops::DBSKIP(Value::Integer(s.n)); break;
+        case Step::Go: ASSERT_TRUE(Area()->GotoRecord(static_cast<uint32_t>(s.n))); break;
+        case Step::Top: ops::DBGOTOP(); break;
+        case Step::Bottom: ASSERT_TRUE(Area()->GotoLast()); break;
+      }
+      ASSERT_TRUE(Area()->LoadRecord());
+      const char* bytes = reinterpret_cast<const char*>(Area()->recordBuffer());
+      loaded[shared].push_back(std::to_string(ops::RECNO()) + ":" +
+                               std::string(bytes, Area()->recordLength()));
+      if (s.store) Store("s" + std::to_string(step));
+    }
+    CloseAllWorkAreas();
+    files[shared] = TableFile();
+  }
+  ASSERT_EQ(loaded[0].size(), loaded[1].size());
+  for (std::size_t i = 0; i < loaded[0].size(); ++i) {
+    ASSERT_EQ(loaded[0][i], loaded[1][i]) << "after step " << i + 1;
+  }
+  ASSERT_EQ(files[0].size(), files[1].size());
+  for (uint32_t n = 1; n <= records; ++n) {
+    ASSERT_EQ(InFile(files[0], n), InFile(files[1], n)) << "record " << n;
+  }
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_NE(files[0], Numbered(records).bytes());
+}
+
+TEST_F(RecordWindowTest, AHandlerFindsEveryRecordLeftBeforeInTheFile) {
+  const uint32_t records = 2 * kPerWindow;
+  const uint32_t current = kPerWindow + 100;  // the window holds it and the records before
+  Numbered(records).writeTo(Path("zo.dbf"));
+  std::string seen;
+  ScriptedHandler handler({HandlerAnswer::Run([&](const Error&) -> std::optional<Value> {
+    seen = TableFile();
+    return Value::Logical(false);
+  })});
+  Use("zo");
+  ASSERT_NE(Area(), nullptr);
+  ChangeAndSkip(current - 1);
+  Store(Changed(current));
+  // Any launch, here the data type error a refused value raises.
+  Error error = makeRuntimeError(2, "BASE", 33, 1020, std::nullopt, "", 0, kCanDefault);
+  EXPECT_EQ(launchError(error), ErrorAction::Default);
+  ASSERT_EQ(handler.seen().size(), 1u);
+  EXPECT_EQ(seen.size(), Numbered(records).bytes().size());
+  EXPECT_EQ(InFile(seen, 1), Changed(1));
+  EXPECT_EQ(InFile(seen, current - 1), Changed(current - 1));
+  EXPECT_EQ(InFile(seen, current), Original(current)) << "the record worked on is not written";
+  EXPECT_EQ(InFile(seen, current + 1), Original(current + 1));
+}
+
+TEST_F(RecordWindowTest, AFatalErrorWritesEveryRecordLeftAndNotTheCurrentOne) {
+  const uint32_t records = 2 * kPerWindow;
+  const uint32_t current = kPerWindow + 100;
+  Numbered(records).writeTo(Path("zo.dbf"));
+  EXPECT_EXIT(
+      {
+        Use("zo");
+        ChangeAndSkip(current - 1);
+        Store(Changed(current));
+        fatalError(9006);
+      },
+      ::testing::ExitedWithCode(1), "Unrecoverable error 9006");
+  EXPECT_EQ(TableFile(), Numbered(records, current - 1).bytes());
+}
+
+// A failed or short write of the held records is the write error of a
+// write-back: raised from the move that needed it, nothing permitted, and the
+// records not wholly written stay held (the current one changed) until the
+// close writes them.
+TEST_F(RecordWindowTest, AFailedWriteOfTheHeldRecordsKeepsThemForTheClose) {
+  const uint32_t records = 100;  // one window holds every record after the first ones
+  struct Case {
+    const char* what;
+    bool shorten;
+    uint32_t wholeRecords;  // written by the failing call
+  };
+  const Case cases[] = {
+      {"refused", false, 0},
+      {"short", true, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Numbered(records).writeTo(Path("zo.dbf"));
+    std::string seen;
+    ScriptedHandler handler({HandlerAnswer::Run([&](const Error&) -> std::optional<Value> {
+      seen = TableFile();
+      ops::QUIT_();
+      return Value::Logical(false);
+    })});
+    Use("zo");
+    ChangeAndSkip(records - 1);
+    Store(Changed(records));
+    FaultFileSystem faults(platform::Files());
+    {
+      platform::ScopedFileSystem guard(faults);
+      if (c.shorten) {
+        faults.shortenCall({FileOp::WriteAt}, 1, c.wholeRecords * (kWidth + 1) + 50);
+      } else {
+        faults.failCall({FileOp::WriteAt}, 1, 112);
+      }
+      EXPECT_THROW(ops::DBSKIP(), QuitUnwind);
+    }
+    ASSERT_EQ(handler.seen().size(), 1u);
+    const Error& error = handler.seen()[0];
+    EXPECT_EQ(error.SubSystem, "DBFNTX");
+    EXPECT_EQ(error.GenCode, 24);
+    EXPECT_EQ(error.SubCode, 1011);
+    EXPECT_EQ(error.FileName, "");
+    EXPECT_EQ(error.OsCode, 0);
+    EXPECT_EQ(error.ProcName, "DBSKIP");
+    EXPECT_FALSE(error.CanRetry || error.CanDefault);
+    EXPECT_EQ(ops::RECNO(), records);
+    EXPECT_TRUE(Area()->recordChanged());
+    // The handler saw the file as the failed write left it: no second try in between.
+    const uint32_t firstHeld = kSingles + 1;
+    EXPECT_EQ(InFile(seen, firstHeld + c.wholeRecords - 1),
+              c.wholeRecords ? Changed(firstHeld + c.wholeRecords - 1) : Changed(kSingles));
+    EXPECT_EQ(InFile(seen, firstHeld + c.wholeRecords + 1), Original(firstHeld + c.wholeRecords + 1));
+    TheRunState().reset();
+
+    CloseAllWorkAreas();
+    EXPECT_EQ(TableFile(), Numbered(records, records).bytes());
+  }
+}
+
+}  // namespace
+}  // namespace vk
