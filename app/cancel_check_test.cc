@@ -1,0 +1,105 @@
+// The cancel check against a table whose left records are held back for one
+// joined write: the cancel report must find every one of them in the file.
+#include "app/cancel_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/run_state/run_state.h"
+#include "error/proc_chain.h"
+#include "platform/terminal.h"
+#include "settings/settings.h"
+#include "table/drivers.h"
+#include "table/fields/field_values.h"
+#include "table/record_window.h"
+#include "table/work_areas.h"
+#include "testing/dbf_builder.h"
+#include "testing/temp_dir.h"
+
+namespace vk {
+namespace {
+
+// A terminal without screen or keys that calls back when a handle is written.
+class WatchedOutput final : public platform::Terminal {
+ public:
+  explicit WatchedOutput(std::function<void(std::string_view)> onWrite)
+      : onWrite_(std::move(onWrite)) {}
+  bool start(bool, platform::BreakHook) override { return false; }
+  void restore() override {}
+  platform::TerminalSize size() override { return {}; }
+  std::optional<platform::CursorPosition> cursorPosition() override { return std::nullopt; }
+  void writeCells(int, int, std::span<const platform::Cell>) override {}
+  void setCursor(int, int) override {}
+  void showCursor(bool) override {}
+  void scrollUp() override {}
+  void present() override {}
+  bool inputOpen() override { return false; }
+  platform::InputEvent readEvent(int) override { return {}; }
+  int64_t clockMs() override { return 0; }
+  void writeHandle(int, std::string_view bytes) override { onWrite_(bytes); }
+
+ private:
+  std::function<void(std::string_view)> onWrite_;
+};
+
+constexpr unsigned kWidth = 100;
+
+std::string FieldOf(const std::string& file, const DbfBuilder& layout, uint32_t n) {
+  std::string value = file.substr(layout.recordOffset(n) + 1, kWidth);
+  return value.erase(value.find_last_not_of(' ') + 1);
+}
+
+TEST(CancelCheck, TheCancelReportFindsEveryRecordLeftInTheFile) {
+  ResetSettings();
+  TheRunState().reset();
+  ClearDrivers();
+  ASSERT_TRUE(RegisterDefaultDrivers());
+  TempDir dir;
+  const uint32_t perWindow = RecordWindow::kBytes / (kWidth + 1);
+  const uint32_t records = 2 * perWindow;
+  const uint32_t current = perWindow + 50;  // held back with the records before it
+  DbfBuilder table("V C " + std::to_string(kWidth));
+  for (uint32_t n = 1; n <= records; ++n) table.record({"r" + std::to_string(n)});
+  table.writeTo(dir.at("zo.dbf"));
+
+  ProcFrame frame("MAIN", "VESKARO");
+  ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text(dir.at("zo.dbf")), std::nullopt,
+                 std::nullopt, Value::Logical(false), std::nullopt);
+  ops::DBGOTOP();
+  for (uint32_t n = 1; n < current; ++n) {
+    StoreField("V", Value::Text("x" + std::to_string(n)));
+    ops::DBSKIP();
+  }
+  StoreField("V", Value::Text("x" + std::to_string(current)));
+
+  std::string report;
+  std::string seen;
+  WatchedOutput output([&](std::string_view bytes) {
+    report += bytes;
+    seen = ReadFileBytes(dir.at("zo.dbf"));
+  });
+  {
+    platform::ScopedTerminal guard(output);
+    TheRunState().setPendingBreak();
+    CancelCheck();
+  }
+  EXPECT_TRUE(TheRunState().quitRequested());
+  EXPECT_NE(report.find("Cancelled at: MAIN"), std::string::npos);
+  ASSERT_EQ(seen.size(), table.bytes().size());
+  EXPECT_EQ(FieldOf(seen, table, 1), "x1");
+  EXPECT_EQ(FieldOf(seen, table, current - 1), "x" + std::to_string(current - 1));
+  EXPECT_EQ(FieldOf(seen, table, current), "r" + std::to_string(current));
+
+  // Shutdown then writes the stores already made in the current record.
+  TheRunState().clearQuit();
+  CloseAllWorkAreas();
+  const std::string after = ReadFileBytes(dir.at("zo.dbf"));
+  EXPECT_EQ(FieldOf(after, table, current), "x" + std::to_string(current));
+  EXPECT_EQ(FieldOf(after, table, current + 1), "r" + std::to_string(current + 1));
+  TheRunState().reset();
+}
+
+}  // namespace
+}  // namespace vk
