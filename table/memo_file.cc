@@ -162,16 +162,20 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
 
   MemoLock lock(memoFile_, shared_, kLockExclusive);
   uint32_t block = memoBlockOf(fieldNumber);
-  const bool append = block == 0 || text.size() >= kInPlaceLimit;
+  // Texts are written only where the file is: a text goes in place over the
+  // field's old one when that lies inside the file, and is otherwise
+  // appended where the file ends. The next free block of the memo header is
+  // not trusted: 0, or a block inside the file, would write over the header
+  // or another text, and a block beyond the end (the header's or a damaged
+  // field's) would leave a hole as large as the damage says, hundreds of
+  // gigabytes on a system without sparse files, for a text without its end
+  // mark to run into. Where the header is sound, it names the end block.
+  const uint64_t size = FileSize(memoFile_);
+  if (LastFileError() != 0) return writeError();  // nowhere known to write
+  const uint64_t endBlock = std::max<uint64_t>(1, (size + kMemoBlockSize - 1) / kMemoBlockSize);
+  const bool append = block == 0 || block >= endBlock || text.size() >= kInPlaceLimit;
   if (append) {
-    // A text is appended where the file ends. The next free block of the
-    // memo header is not trusted: 0, or a block inside the file, would write
-    // over the header or another text, and a block beyond the end would
-    // leave a hole as large as a damaged header says (hundreds of gigabytes
-    // on a system without sparse files), which a text without its end mark
-    // would then run into. Where the header is sound, it names this block.
-    const uint64_t size = FileSize(memoFile_);
-    const uint64_t chosen = std::max<uint64_t>(1, (size + kMemoBlockSize - 1) / kMemoBlockSize);
+    const uint64_t chosen = endBlock;
     const uint64_t following = chosen + text.size() / kMemoBlockSize + 1;
     if (following > std::numeric_limits<uint32_t>::max() ||
         !BlockFits(fields_[fieldNumber - 1], static_cast<uint32_t>(chosen))) {

@@ -97,6 +97,7 @@ TEST_F(MemoFile, WritesGoInPlaceOrAreAppendedWithTheirTerminator) {
       {"512 bytes: a whole block of 0x1A follows", 7, 10, 512, 10, 12},
       {"1024 bytes at next free block 10", 7, 10, 1024, 10, 13},
       {"next free block beyond the end: right after the end", 0, 20, 5, 10, 11},
+      {"a field's block beyond the end: appended, not in place", 30, 10, 5, 10, 11},
       {"a field without a text: appended", 0, 10, 5, 10, 11},
       {"next free block 0: after the end of the file", 0, 0, 5, 10, 11},
       {"next free block inside the texts: after the end", 0, 3, 5, 10, 11},

@@ -153,6 +153,15 @@ bool WorkArea::Open(const OpenRequest& request) {
   record_.assign(recordLength_, ' ');
   bufferValid_ = false;
   recordCount_ = ComputeRecordCount();
+  if (LastFileError() != 0) {
+    // A table whose size cannot be learned would read as empty, and the run
+    // would end as if it had done every record.
+    Error error = MakeAreaError(area_errors::kReadError, area_errors::kReadErrorSub,
+                                tableFileName_, LastFileError(), 0);
+    (void)raiseAreaError(*this, error);
+    (void)Close();
+    return false;
+  }
   if (!shared_) {
     window_.attach(tableFile_, headerLength_, recordLength_);
     SetHeldWritesFlush(&WriteHeldRecordsOfAllAreas);
@@ -316,14 +325,24 @@ void WorkArea::closeMemoLayer() {
 bool WorkArea::CommitToDisk() {
   if (!writeBackAll()) return false;
   if (headerUpdateNeeded_) (void)WriteHeader();
+  // A flush the system refuses may have lost what was written: a write
+  // error, not a success.
+  const auto flushed = [this](FileHandle file, const std::string& name) {
+    FileCommit(file);
+    if (LastFileError() == 0) return true;
+    Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, name,
+                                LastFileError(), 0);
+    (void)raiseAreaError(*this, error);
+    return false;
+  };
   if (TheSettings().FlushToDisk) {
     if (dataWritten_) {
-      FileCommit(tableFile_);
+      if (!flushed(tableFile_, tableFileName_)) return false;
       dataWritten_ = false;
     }
     // Memo layer.
     if (memoFile_ != kNoFile && memoWritten_) {
-      FileCommit(memoFile_);
+      if (!flushed(memoFile_, memoFileName_)) return false;
       memoWritten_ = false;
     }
   }

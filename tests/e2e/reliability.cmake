@@ -11,14 +11,18 @@ target_compile_definitions(reliability_corpus_tests PRIVATE
                            VK_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
 
 vk_library(vk_reliability_process SOURCES reliability/tool_process.cc reliability/long_table.cc
-           DEPS vk_e2e_harness vk_testing_table)
+           reliability/memo_text.cc DEPS vk_e2e_harness vk_testing_table)
 vk_test(reliability_process_tests
         SOURCES reliability/standard_streams_test.cc reliability/crash_consistency_test.cc
         DEPS vk_reliability_process vk_testing_files)
 
 vk_test(reliability_fault_tests SOURCES reliability/fault_injection_test.cc
-        DEPS vk_in_process_swap vk_testing_files vk_testing_errors vk_testing_table)
+        DEPS vk_in_process_swap vk_reliability_process vk_testing_files vk_testing_errors
+             vk_testing_table)
 
 vk_test(reliability_run_tests
         SOURCES reliability/second_run_test.cc reliability/memory_limit_test.cc
         DEPS vk_reliability_process vk_testing_files vk_fs)
+
+vk_test(reliability_hostile_tests SOURCES reliability/hostile_tables_test.cc
+        DEPS vk_reliability_process vk_testing_files)

@@ -23,6 +23,7 @@
 #include "testing/scripted_handler.h"
 #include "testing/temp_dir.h"
 #include "tests/reliability/in_process_swap.h"
+#include "tests/reliability/memo_text.h"
 
 namespace vk {
 namespace {
@@ -59,18 +60,6 @@ Files Fixture() {
     table.record({komuBlock, "", block(trasa)});
   }
   return {table.bytes(), memo.bytes()};
-}
-
-// The text a 10-byte memo field points to, read as the engine reads it.
-std::string MemoText(const std::string& memo, std::string_view field) {
-  uint64_t block = 0;
-  for (char c : field) {
-    if (c >= '0' && c <= '9') block = block * 10 + static_cast<uint64_t>(c - '0');
-  }
-  const uint64_t start = block * 512;
-  if (block == 0 || start >= memo.size()) return {};
-  const std::size_t end = memo.find('\x1A', start);
-  return memo.substr(start, (end == std::string::npos ? memo.size() : end) - start);
 }
 
 struct RecordTexts {
@@ -159,6 +148,11 @@ bool Expected(FileOp op, const FaultKind& kind, const Error& e) {
     case FileOp::WriteAt:  // a record (neither name nor code); a memo text or header
       return e.GenCode == 24 && e.SubCode == 1011 &&
              ((e.FileName.empty() && e.OsCode == 0) || (memo && e.OsCode == code));
+    case FileOp::Size:  // the table's record count at open; where the memo file ends
+      return (e.GenCode == 23 && e.SubCode == 1010 && table && e.OsCode == code) ||
+             (e.GenCode == 24 && e.SubCode == 1011 && memo && e.OsCode == code);
+    case FileOp::Flush:  // what was written may not have reached the disk
+      return e.GenCode == 24 && e.SubCode == 1011 && (table || memo) && e.OsCode == code;
     default:
       return false;
   }
