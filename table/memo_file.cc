@@ -160,6 +160,12 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
     return false;
   };
 
+  // The records the area has left reach the table file before the memo file
+  // changes under them: otherwise a process killed after the rewrite in
+  // place below would leave records on disk that name overwritten texts and
+  // not the copies that the held records name.
+  if (!WriteHeldRecords()) return false;
+
   MemoLock lock(memoFile_, shared_, kLockExclusive);
   uint32_t block = memoBlockOf(fieldNumber);
   // Texts are written only where the file is: a text goes in place over the

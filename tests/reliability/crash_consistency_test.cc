@@ -5,11 +5,16 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
+#include "testing/dbf_builder.h"
 #include "testing/temp_dir.h"
 #include "tests/reliability/long_table.h"
+#include "tests/reliability/memo_text.h"
 #include "tests/reliability/tool_process.h"
 
 namespace vk {
@@ -39,6 +44,98 @@ TEST(CrashConsistency, AKilledRunLeavesExchangedRecordsThenUntouchedOnes) {
       EXPECT_EQ(exchanged, table.records());
     }
     EXPECT_FALSE(std::filesystem::exists(dir.at("error.log"))) << "a killed run writes no log";
+  }
+}
+
+// Memo fields: KOMU's texts are long (appended when copied), TRASA's short
+// (rewritten in place), so a record whose texts moved but that did not reach
+// the table file in time would name an overwritten text.
+class MemoLongTable {
+ public:
+  explicit MemoLongTable(uint32_t records) : records_(records), layout_(Layout()) {
+    DbtBuilder memo;
+    for (uint32_t n = 1; n <= records; ++n) {
+      const std::string komu = MemoBlock(memo.add(Komu(n)));
+      layout_.record({komu, "", MemoBlock(memo.add(Trasa(n)))});
+    }
+    table_ = layout_.bytes();
+    memo_ = memo.bytes();
+  }
+
+  const std::string& table() const { return table_; }
+  const std::string& memo() const { return memo_; }
+
+  bool WaitForFirstWrite(const std::string& path) const {
+    const std::string first = Record(table_, 1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      std::ifstream in(path, std::ios::binary);
+      in.seekg(static_cast<std::streamoff>(layout_.recordOffset(1)));
+      std::string now(first.size(), '\0');
+      in.read(now.data(), static_cast<std::streamsize>(now.size()));
+      if (now != first) return true;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+  }
+
+  // Exchanged records, at most one record in between, untouched records.
+  std::string Check(const std::string& table, const std::string& memo) const {
+    uint32_t n = 1;
+    while (n <= records_ && Texts(table, memo, n) == Exchanged(n)) ++n;
+    if (n <= records_ && Texts(table, memo, n) != Untouched(n)) ++n;
+    for (; n <= records_; ++n) {
+      if (Texts(table, memo, n) != Untouched(n)) {
+        return "record " + std::to_string(n) + " names other texts after the one in progress";
+      }
+    }
+    return {};
+  }
+
+ private:
+  static DbfBuilder Layout() { return DbfBuilder("KOMU M 10, AUTO M 10, TRASA M 10").version(0x83); }
+  static std::string Komu(uint32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "K%08u", n);
+    return std::string(text) + std::string(600, 'k');
+  }
+  static std::string Trasa(uint32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "T%08u", n);
+    return text;
+  }
+  std::string Record(const std::string& table, uint32_t n) const {
+    return table.substr(layout_.recordOffset(n), layout_.recordLength());
+  }
+  // KOMU, AUTO and TRASA texts of record n.
+  std::string Texts(const std::string& table, const std::string& memo, uint32_t n) const {
+    const std::string record = Record(table, n);
+    return MemoText(memo, record.substr(1, 10)) + "|" + MemoText(memo, record.substr(11, 10)) +
+           "|" + MemoText(memo, record.substr(21, 10));
+  }
+  std::string Exchanged(uint32_t n) const { return Trasa(n) + "||" + Komu(n); }
+  std::string Untouched(uint32_t n) const { return Komu(n) + "||" + Trasa(n); }
+
+  uint32_t records_;
+  DbfBuilder layout_;
+  std::string table_;
+  std::string memo_;
+};
+
+TEST(CrashConsistency, AKilledRunOnMemoFieldsLeavesAtMostOneRecordInProgress) {
+  const MemoLongTable table(3000);
+  const int delaysMs[] = {0, 3, 10, 30, 80};
+  for (const int delay : delaysMs) {
+    SCOPED_TRACE(delay);
+    TempDir dir;
+    WriteFileBytes(dir.at("zo.dbf"), table.table());
+    WriteFileBytes(dir.at("zo.dbt"), table.memo());
+    ToolProcess tool(dir.path());
+    ASSERT_TRUE(table.WaitForFirstWrite(dir.at("zo.dbf")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    tool.signal(SIGKILL);
+    (void)tool.wait();
+    EXPECT_EQ(table.Check(dir.readFile("zo.dbf"), dir.readFile("zo.dbt")), "");
   }
 }
 
