@@ -11,8 +11,10 @@ std::string Line(const std::string& text) { return text + OsNewLine(); }
 }  // namespace
 
 std::string ConsoleDriverInfo() {
-  return Line("Console: terminal driver (" + std::to_string(ops::MAXROW() + 1) + " x " +
-              std::to_string(ops::MAXCOL() + 1) + ")");
+  // Without a terminal both are 0, which no real screen has.
+  if (ops::MAXROW() == 0 && ops::MAXCOL() == 0) return Line("Console: no terminal, no screen");
+  return Line("Console: terminal driver, " + std::to_string(ops::MAXROW() + 1) + " rows x " +
+              std::to_string(ops::MAXCOL() + 1) + " columns");
 }
 
 std::string ProgramInfo() {

@@ -1,1 +1,2 @@
-vk_test(e2e_swap_tests SOURCES e2e/swap_test.cc DEPS vk_e2e_harness vk_testing_table vk_testing_files)
+vk_test(e2e_swap_tests SOURCES e2e/swap_test.cc e2e/switches_test.cc
+        DEPS vk_e2e_harness vk_testing_table vk_testing_files)
