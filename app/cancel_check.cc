@@ -35,8 +35,18 @@ void ReportCancel() {
 void ResetStepCounter() { StepCounter() = 1; }
 
 void CountSteps(int steps) {
-  for (int i = 0; i < steps; ++i) {
-    if (--StepCounter() == 0) CancelCheck();
+  // The counter is decremented once per step and checks when it reaches 0;
+  // from 0 it wraps, so the next check comes 65,536 steps later.
+  uint16_t& counter = StepCounter();
+  while (steps > 0) {
+    const int untilCheck = counter == 0 ? 65536 : counter;
+    if (steps < untilCheck) {
+      counter = static_cast<uint16_t>(counter - steps);
+      return;
+    }
+    steps -= untilCheck;
+    counter = 0;
+    CancelCheck();
   }
 }
 

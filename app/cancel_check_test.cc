@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/run_state/run_state.h"
 #include "error/proc_chain.h"
@@ -45,6 +46,45 @@ class WatchedOutput final : public platform::Terminal {
 };
 
 constexpr unsigned kWidth = 100;
+
+// The procedure pays its steps statement by statement; the check comes at the
+// very first step and then every 65,536 steps, whatever the statements' sizes.
+TEST(CancelCheck, ChecksAtTheFirstStepAndThenEvery65536Steps) {
+  const std::vector<std::vector<int>> patterns = {
+      {6, 3, 3, 3, 3, 6}, {1}, {11, 4}, {65535, 1}, {70000}};
+  for (const auto& pattern : patterns) {
+    SCOPED_TRACE(pattern.size());
+    ResetSettings();
+    TheRunState().reset();
+    std::string report;
+    WatchedOutput output([&](std::string_view bytes) { report += bytes; });
+    platform::ScopedTerminal guard(output);
+    ResetStepCounter();
+    TheRunState().setPendingBreak();
+    CountSteps(1);
+    EXPECT_TRUE(TheRunState().quitRequested()) << "the first step checks";
+    TheRunState().reset();
+
+    TheRunState().setPendingBreak();
+    long paid = 0;  // steps since the first one
+    for (std::size_t i = 0;; ++i) {
+      const int steps = pattern[i % pattern.size()];
+      CountSteps(steps);
+      if (TheRunState().quitRequested()) {
+        // This call paid the 65,536th step.
+        EXPECT_LT(paid, 65536);
+        EXPECT_GE(paid + steps, 65536);
+        break;
+      }
+      paid += steps;
+      ASSERT_LT(paid, 65536) << "no check within 65,536 steps";
+    }
+    EXPECT_NE(report.find("Cancelled at:"), std::string::npos);
+    TheRunState().reset();
+  }
+}
+
+
 
 std::string FieldOf(const std::string& file, const DbfBuilder& layout, uint32_t n) {
   std::string value = file.substr(layout.recordOffset(n) + 1, kWidth);

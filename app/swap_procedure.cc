@@ -36,19 +36,27 @@ void MAIN() {
   if (!Statement(kLineGoTop, 4)) return;
   ops::DBGOTOP();
 
+  // Each value read is stored before the next read, so one value serves every
+  // read and keeps its storage from record to record.
+  Value value;
+  const Value empty = Value::Text("");
+  const std::optional<Value> one = Value::Integer(1);
   for (;;) {
     if (!Statement(kLineLoopTest, 6)) return;
     if (ops::EOF_()) break;
     if (!Statement(kLineKomuToAuto, 3)) return;
-    StoreField("AUTO", ReadName("KOMU"));
+    ReadName("KOMU", value);
+    StoreField("AUTO", value);
     if (!Statement(kLineTrasaToKomu, 3)) return;
-    StoreField("KOMU", ReadName("TRASA"));
+    ReadName("TRASA", value);
+    StoreField("KOMU", value);
     if (!Statement(kLineAutoToTrasa, 3)) return;
-    StoreField("TRASA", ReadName("AUTO"));
+    ReadName("AUTO", value);
+    StoreField("TRASA", value);
     if (!Statement(kLineBlankAuto, 3)) return;
-    StoreField("AUTO", Value::Text(""));
+    StoreField("AUTO", empty);
     if (!Statement(kLineSkip, 6)) return;
-    ops::DBSKIP(Value::Integer(1));
+    ops::DBSKIP(one);
   }
   CountSteps(1);  // the end of the procedure
 }

@@ -21,7 +21,14 @@ constexpr std::size_t kMaxFileName = 255;
 struct AreaTable {
   std::map<uint16_t, std::unique_ptr<WorkArea>> areas;  // ascending number
   uint16_t current = 1;
+  // The area at `current`, kept with it: every field read and store asks for it.
+  WorkArea* currentArea = nullptr;
   bool networkError = false;
+
+  void findCurrent() {
+    const auto it = areas.find(current);
+    currentArea = it == areas.end() ? nullptr : it->second.get();
+  }
 };
 
 AreaTable& Areas() {
@@ -57,14 +64,17 @@ std::string AliasForm(std::string_view text) {
 
 uint16_t CurrentAreaNumber() { return Areas().current; }
 
-void SelectArea(uint16_t number) { Areas().current = number; }
+void SelectArea(uint16_t number) {
+  Areas().current = number;
+  Areas().findCurrent();
+}
 
 WorkArea* AreaAt(uint16_t number) {
   const auto it = Areas().areas.find(number);
   return it == Areas().areas.end() ? nullptr : it->second.get();
 }
 
-WorkArea* CurrentArea() { return AreaAt(Areas().current); }
+WorkArea* CurrentArea() { return Areas().currentArea; }
 
 WorkArea* CreateWorkArea(const TableDriver& driver) {
   AreaTable& table = Areas();
@@ -79,6 +89,7 @@ WorkArea* CreateWorkArea(const TableDriver& driver) {
   }
   auto& slot = table.areas[table.current];
   slot = std::make_unique<WorkArea>(table.current, driver);
+  table.currentArea = slot.get();
   return slot.get();
 }
 
@@ -121,6 +132,7 @@ void ReleaseWorkArea(uint16_t number) {
   // A close that could not write its record back still frees the area.
   (void)it->second->Close();
   areas.erase(it);
+  Areas().findCurrent();
 }
 
 void CloseAllWorkAreas() {
@@ -154,6 +166,7 @@ void CloseAllWorkAreas() {
   }
   table.areas.clear();
   table.current = 1;
+  table.currentArea = nullptr;
 }
 
 void ForEachWorkArea(const std::function<void(WorkArea&)>& visit) {
@@ -260,7 +273,7 @@ void DBGOTOP() {
   if (WorkArea* area = AreaInUse("DBGOTOP")) (void)area->GotoFirst();
 }
 
-void DBSKIP(std::optional<Value> count) {
+void DBSKIP(const std::optional<Value>& count) {
   ProcFrame frame("DBSKIP");
   WorkArea* area = AreaInUse("DBSKIP");
   if (area == nullptr) return;

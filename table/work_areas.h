@@ -60,7 +60,7 @@ void DBUSEAREA(std::optional<Value> newArea, std::optional<Value> driver,
                std::optional<Value> shared, std::optional<Value> readOnly,
                std::optional<Value> codePage);
 void DBGOTOP();
-void DBSKIP(std::optional<Value> count = {});
+void DBSKIP(const std::optional<Value>& count = std::nullopt);
 bool EOF_();
 bool BOF();
 uint32_t RECNO();

@@ -147,6 +147,17 @@ int32_t FloatingDisplayWidth(int32_t computedWidth, double value) {
   return wide ? 20 : 10;
 }
 
+void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out) {
+  if (field.kind != FieldKind::Character) {
+    out = DecodeField(field, bytes);
+    return;
+  }
+  // A text value has nothing but its bytes and the memo mark.
+  if (!out.isText()) out = Value::Text({});
+  out.text.assign(AsText(bytes, field.length));
+  out.memo = false;
+}
+
 Value DecodeField(const FieldDesc& field, const uint8_t* bytes) {
   switch (field.kind) {
     case FieldKind::Character:

@@ -19,6 +19,9 @@ namespace vk {
 //   Integer    a little-endian two's-complement number of 1 to 8 bytes
 //   Double     a little-endian IEEE double
 Value DecodeField(const FieldDesc& field, const uint8_t* bytes);
+// The same into an existing value: a text goes into the storage the value
+// already has, so reading a field record after record allocates nothing.
+void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out);
 
 enum class EncodeResult : uint8_t {
   Written,

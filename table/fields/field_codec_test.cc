@@ -170,6 +170,33 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"decimals leave no width", Field(FieldKind::Double, 8, 19),
                  Bytes{0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, Value::Floating(1.5, 10, 19)}));
 
+// Every member, so that a value decoded into an earlier one keeps nothing of it.
+void ExpectSameValue(const Value& a, const Value& b) {
+  EXPECT_EQ(a.kind, b.kind);
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.memo, b.memo);
+  EXPECT_EQ(a.integer, b.integer);
+  EXPECT_TRUE(a.floating == b.floating || (std::isnan(a.floating) && std::isnan(b.floating)));
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.decimals, b.decimals);
+  EXPECT_EQ(a.date, b.date);
+  EXPECT_EQ(a.logical, b.logical);
+  EXPECT_TRUE(b.items.empty());
+}
+
+TEST_P(DecodeFieldTest, GivesTheSameIntoAnyEarlierValue) {
+  const ReadCase& c = GetParam();
+  const Value expected = DecodeField(c.field, c.bytes.data());
+  const Value earlier[] = {Value::Nil(), Value::Text(std::string(300, 'm'), true),
+                           Value::Integer(-5, 3), Value::Floating(1.5, 8, 2),
+                           Value::Array({Value::Logical(true)})};
+  for (const Value& before : earlier) {
+    Value into = before;
+    DecodeField(c.field, c.bytes.data(), into);
+    ExpectSameValue(expected, into);
+  }
+}
+
 TEST(DecodeField, DoubleNotANumberGetsTheWideWidth) {
   const Bytes nan{0, 0, 0, 0, 0, 0, 0xF8, 0x7F};
   const Value v = DecodeField(Field(FieldKind::Double, 8, 19), nan.data());

@@ -101,7 +101,7 @@ bool WorkArea::GetValue(int fieldNumber, Value& out) {
   if (field->kind == FieldKind::Memo) {
     out = Value::Text(ReadMemo(fieldNumber), true);
   } else {
-    out = DecodeField(*field, recordBuffer() + field->offset);
+    DecodeField(*field, recordBuffer() + field->offset, out);
   }
   return true;
 }
@@ -128,13 +128,21 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
 }
 
 Value ReadName(std::string_view name) {
+  Value value;
+  ReadName(name, value);
+  return value;
+}
+
+void ReadName(std::string_view name, Value& value) {
   std::optional<Error> error;  // one record for every retry, so that Tries counts them
   for (;;) {
-    Value value;
-    if (ReadField(name, value)) return value;
+    if (ReadField(name, value)) return;
     // Then a variable of that name: the tool defines none.
     if (!error) error = NoVariableError(name);
-    if (launchError(*error) != ErrorAction::Retry) return Value::Nil();
+    if (launchError(*error) != ErrorAction::Retry) {
+      value = Value::Nil();
+      return;
+    }
   }
 }
 

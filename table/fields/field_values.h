@@ -15,6 +15,8 @@ namespace vk {
 // variable (the tool defines none). While neither exists, "Variable does not
 // exist" is raised with the name as operation, and each retry looks again.
 Value ReadName(std::string_view name);
+// The same into an existing value, whose storage a text reuses.
+void ReadName(std::string_view name, Value& value);
 
 // Stores the value into the field of that name in the current work area. When
 // there is no table, no such field, or the field refuses the store, "Variable

@@ -1,5 +1,6 @@
 // The per-record paths of the column swap allocate nothing beyond the Values
-// they hand out: no temporary strings for names or number texts. Counted by
+// they hand out: no temporary strings for names or number texts, and a text
+// read into a value that already holds one reuses its storage. Counted by
 // replacing the global allocation functions of this test binary.
 #include <gtest/gtest.h>
 
@@ -56,6 +57,14 @@ TEST_F(AllocationTest, NumbersDatesAndLogicalsAllocateNothing) {
 TEST_F(AllocationTest, CharacterReadAllocatesOnlyItsText) {
   Value value;
   EXPECT_EQ(Count([&] { value = ReadName("C"); }), 1u);
+  EXPECT_EQ(Count([&] { StoreField("C", value); }), 0u);
+}
+
+TEST_F(AllocationTest, CharacterReadIntoAValueHoldingATextReusesItsStorage) {
+  Value value;
+  ReadName("C", value);
+  EXPECT_EQ(Count([&] { ReadName("C", value); }), 0u);
+  EXPECT_EQ(value.text, "a text of twenty....");
   EXPECT_EQ(Count([&] { StoreField("C", value); }), 0u);
 }
 
