@@ -30,17 +30,27 @@ namespace {
 
 using Persistence = FaultFileSystem::Persistence;
 
-constexpr uint32_t kRecords = 4;
+// Past the run of loads after which the table is read ahead and records
+// are written back together, so that those calls fail too.
+constexpr uint32_t kRecords = 20;
 constexpr std::size_t kFieldWidth = 10;
 
-// KOMU and TRASA texts of each record: short and long ones (long ones span
-// blocks and are appended, short ones are rewritten in place), and empty ones.
-const std::pair<std::string, std::string> kTexts[kRecords] = {
-    {"komu one", "trasa one"},
-    {std::string(600, 'k'), ""},
-    {"", "trasa three"},
-    {"komu four", std::string(700, 't')},
-};
+// KOMU and TRASA texts of record n, each unique: short and long ones (long
+// ones span blocks and are appended, short ones are rewritten in place), and
+// empty ones.
+std::pair<std::string, std::string> TextsOf(uint32_t n) {
+  const std::string number = std::to_string(n);
+  switch (n % 4) {
+    case 1:
+      return {"komu " + number, "trasa " + number};
+    case 2:
+      return {"komu " + number + std::string(600, 'k'), ""};
+    case 3:
+      return {"", "trasa " + number};
+    default:
+      return {"komu " + number, "trasa " + number + std::string(700, 't')};
+  }
+}
 
 struct Files {
   std::string table;
@@ -55,7 +65,8 @@ Files Fixture() {
   const auto block = [&memo](const std::string& text) {
     return text.empty() ? std::string() : MemoBlock(memo.add(text));
   };
-  for (const auto& [komu, trasa] : kTexts) {
+  for (uint32_t n = 1; n <= kRecords; ++n) {
+    const auto [komu, trasa] = TextsOf(n);
     const std::string komuBlock = block(komu);
     table.record({komuBlock, "", block(trasa)});
   }
@@ -97,13 +108,13 @@ std::string CheckRecords(const Files& original, const Files& after, Check check)
 
   const auto exchanged = [&](uint32_t n) {
     const RecordTexts now = RecordAt(after, n);
-    return now.komu == kTexts[n - 1].second && now.trasa == kTexts[n - 1].first &&
+    return now.komu == TextsOf(n).second && now.trasa == TextsOf(n).first &&
            now.automobile.empty();
   };
   const auto untouched = [&](uint32_t n) {
     const RecordTexts now = RecordAt(after, n);
-    return now.bytes == RecordAt(original, n).bytes && now.komu == kTexts[n - 1].first &&
-           now.trasa == kTexts[n - 1].second;
+    return now.bytes == RecordAt(original, n).bytes && now.komu == TextsOf(n).first &&
+           now.trasa == TextsOf(n).second;
   };
   uint32_t n = 1;
   while (n <= kRecords && exchanged(n)) ++n;
@@ -112,7 +123,7 @@ std::string CheckRecords(const Files& original, const Files& after, Check check)
     const auto holds = [&now](const std::string& text) {
       return text.empty() || now.komu == text || now.automobile == text || now.trasa == text;
     };
-    if (check == Check::Everything && !(holds(kTexts[n - 1].first) && holds(kTexts[n - 1].second))) {
+    if (check == Check::Everything && !(holds(TextsOf(n).first) && holds(TextsOf(n).second))) {
       return "record " + std::to_string(n) + " lost a text where the run stopped";
     }
     ++n;
@@ -226,7 +237,7 @@ TEST(FaultInjection, EveryFailedFileCallEndsAsTheAnswerSaysAndKeepsTheRecords) {
   ASSERT_FALSE(clean.fired);
   ASSERT_TRUE(clean.seen.empty());
   ASSERT_EQ(CheckRecords(original, clean.after, Check::Everything), "");
-  ASSERT_EQ(RecordAt(clean.after, kRecords).trasa, kTexts[kRecords - 1].first);
+  ASSERT_EQ(RecordAt(clean.after, kRecords).trasa, TextsOf(kRecords).first);
 
   const FaultKind kinds[] = {{"disk full", win32::kDiskFull},
                              {"device error", win32::kIoDevice},
