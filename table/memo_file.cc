@@ -32,6 +32,14 @@ bool BlockFits(const FieldDesc& field, uint32_t block) {
   return std::to_string(block).size() <= width;
 }
 
+// Whether a read that moved fewer bytes than asked failed: refused, or cut
+// short before the end of the file, which would cut a text without a word.
+bool ReadCutShort(FileHandle file, uint64_t offset, uint32_t got) {
+  if (LastFileError() != 0) return true;
+  const uint64_t size = FileSize(file);
+  return LastFileError() != 0 || offset + got < size;
+}
+
 }  // namespace
 
 // Holds the memo file's lock byte for one read or write in shared use.
@@ -108,13 +116,14 @@ bool WorkArea::raiseMemoReadError() {
 }
 
 // Reads the text's block pieces up to its first 0x1A or the end of the file.
-// A read the file system refuses is reported; the end of the file is not.
+// A read the file system refuses or cuts short is reported; the end of the
+// file is not.
 bool WorkArea::memoLength(uint32_t block, std::size_t& length) {
   length = 0;
   uint8_t piece[kMemoBlockSize];
   for (uint64_t offset = BlockOffset(block);; offset += kMemoBlockSize) {
     const uint32_t got = FileReadAt(memoFile_, piece, kMemoBlockSize, offset);
-    if (got < kMemoBlockSize && LastFileError() != 0) return raiseMemoReadError();
+    if (got < kMemoBlockSize && ReadCutShort(memoFile_, offset, got)) return raiseMemoReadError();
     const uint8_t* end = std::find(piece, piece + got, kTextEnd);
     length += static_cast<std::size_t>(end - piece);
     if (got < kMemoBlockSize || end != piece + got) return true;
@@ -139,7 +148,7 @@ std::string WorkArea::ReadMemo(int fieldNumber) {
   const uint32_t got =
       FileReadAt(memoFile_, text.data(), static_cast<uint32_t>(length), BlockOffset(block));
   if (got < length) {
-    if (LastFileError() != 0) {
+    if (ReadCutShort(memoFile_, BlockOffset(block), got)) {
       (void)raiseMemoReadError();
       return {};
     }

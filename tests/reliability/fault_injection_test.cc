@@ -90,10 +90,8 @@ RecordTexts RecordAt(const Files& files, uint32_t n) {
 
 // How far a check of the records goes. A fault that stops the run keeps
 // every value; one that goes on stopping writes (from then on) may leave the
-// record it stopped in without a text whose copy it could not record; a memo
-// piece read short is taken for the end of the file, so a cut text goes on
-// into the table, and only the file's frame is sure.
-enum class Check { Everything, NotTheStoppedRecord, FrameOnly };
+// record it stopped in without a text whose copy it could not record.
+enum class Check { Everything, NotTheStoppedRecord };
 
 // Exchanged records first, then at most one record the run stopped in, then
 // untouched ones; the bytes outside the records never change.
@@ -104,7 +102,6 @@ std::string CheckRecords(const Files& original, const Files& after, Check check)
   if (after.table.size() != original.table.size()) return "table size changed";
   if (after.table.compare(0, first, original.table, 0, first) != 0) return "header changed";
   if (after.table.compare(end, std::string::npos, original.table, end) != 0) return "tail changed";
-  if (check == Check::FrameOnly) return {};
 
   const auto exchanged = [&](uint32_t n) {
     const RecordTexts now = RecordAt(after, n);
@@ -266,11 +263,8 @@ TEST(FaultInjection, EveryFailedFileCallEndsAsTheAnswerSaysAndKeepsTheRecords) {
                                                  << " file '" << e.FileName << "' os " << e.OsCode;
             }
             EXPECT_EQ(run.exitCode, run.quitGiven ? 1 : 0);
-            const bool cutText = op == FileOp::ReadAt && kind.code == win32::kSuccess &&
-                                 run.seen.empty();
-            const Check check = cutText                             ? Check::FrameOnly
-                                : persistence == Persistence::Once ? Check::Everything
-                                                                    : Check::NotTheStoppedRecord;
+            const Check check = persistence == Persistence::Once ? Check::Everything
+                                                                  : Check::NotTheStoppedRecord;
             EXPECT_EQ(CheckRecords(original, run.after, check), "");
           }
         }
