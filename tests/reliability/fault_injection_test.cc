@@ -202,6 +202,7 @@ Outcome RunWithFault(const Files& original, FileOp op, const FaultKind& kind, in
   }
   outcome.fired = files.faultsFired() > 0;
   outcome.after = {dir.readFile("zo.dbf"), dir.readFile("zo.dbt")};
+  CloseLeftoverTables();
   return outcome;
 }
 

@@ -3,13 +3,29 @@
 #include "app/cancel_check.h"
 #include "app/run_state/run_state.h"
 #include "app/swap_procedure.h"
+#include "error/launch.h"
 #include "settings/settings.h"
 #include "table/drivers.h"
 #include "table/work_areas.h"
 
 namespace vk {
 
+void CloseLeftoverTables() {
+  const ErrorHandler previous = ops::ERRORBLOCK([](const Error&) {
+    ops::QUIT_();
+    return std::optional<Value>(Value::Logical(false));
+  });
+  try {
+    CloseAllWorkAreas();
+  } catch (const QuitUnwind&) {
+    // Nothing more can be done for a table that cannot be closed.
+  }
+  TheRunState().clearQuit();
+  ops::ERRORBLOCK(previous);
+}
+
 int RunSwapInProcess() {
+  CloseLeftoverTables();  // before the drivers they name are cleared
   TheRunState().reset();
   ResetSettings();
   ResetStepCounter();

@@ -8,8 +8,14 @@
 namespace vk {
 
 // Starts from clean process state (settings, run state, drivers, network
-// flag), runs MAIN and closes the tables; a quit requested by the handler
-// unwinds to here as it would to the process entry. Returns the exit code.
+// flag, tables left open by an earlier run), runs MAIN and closes the
+// tables; a quit requested by the handler unwinds to here as it would to the
+// process entry. Returns the exit code.
 int RunSwapInProcess();
+
+// A run whose closing was itself ended by a quit leaves its table open (the
+// process would now end). This closes what is left, answering any error with
+// Quit; call it once the files may be written to again.
+void CloseLeftoverTables();
 
 }  // namespace vk
