@@ -246,6 +246,8 @@ TEST(FaultInjection, EveryFailedFileCallEndsAsTheAnswerSaysAndKeepsTheRecords) {
     for (const FaultKind& kind : kinds) {
       if (kind.code == win32::kSuccess && !IsTransfer(op)) continue;
       for (const Persistence persistence : {Persistence::Once, Persistence::FromThenOn}) {
+        // A transfer is cut short once only.
+        if (kind.code == win32::kSuccess && persistence == Persistence::FromThenOn) continue;
         for (const Answers answers : {Answers::Quit, Answers::DefaultWhereAllowed}) {
           for (int n = 1;; ++n) {
             const Outcome run = RunWithFault(original, op, kind, n, persistence, answers);
