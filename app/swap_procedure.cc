@@ -36,6 +36,9 @@ void MAIN() {
   if (!Statement(kLineGoTop, 4)) return;
   ops::DBGOTOP();
 
+  FieldName komu("KOMU");
+  FieldName automobile("AUTO");
+  FieldName trasa("TRASA");
   // Each value read is stored before the next read, so one value serves every
   // read and keeps its storage from record to record.
   Value value;
@@ -45,16 +48,16 @@ void MAIN() {
     if (!Statement(kLineLoopTest, 6)) return;
     if (ops::EOF_()) break;
     if (!Statement(kLineKomuToAuto, 3)) return;
-    ReadName("KOMU", value);
-    StoreField("AUTO", value);
+    ReadName(komu, value);
+    StoreField(automobile, value);
     if (!Statement(kLineTrasaToKomu, 3)) return;
-    ReadName("TRASA", value);
-    StoreField("KOMU", value);
+    ReadName(trasa, value);
+    StoreField(komu, value);
     if (!Statement(kLineAutoToTrasa, 3)) return;
-    ReadName("AUTO", value);
-    StoreField("TRASA", value);
+    ReadName(automobile, value);
+    StoreField(trasa, value);
     if (!Statement(kLineBlankAuto, 3)) return;
-    StoreField("AUTO", empty);
+    StoreField(automobile, empty);
     if (!Statement(kLineSkip, 6)) return;
     ops::DBSKIP(one);
   }

@@ -2,27 +2,17 @@
 
 namespace vk {
 
-void ProcChain::push(std::string_view name, std::string_view module) {
-  levels_.push_back(ProcLevel{name, 0, module});
-}
-
-void ProcChain::pop() {
-  if (!levels_.empty()) levels_.pop_back();
-}
-
-void ProcChain::setLine(uint16_t line) {
-  if (!levels_.empty()) levels_.back().line = line;
-}
-
 const ProcLevel* ProcChain::level(int n) const {
   if (n < 0 || n >= depth()) return nullptr;
   return &levels_[levels_.size() - 1 - static_cast<size_t>(n)];
 }
 
-ProcChain& Procs() {
-  static ProcChain chain;
-  return chain;
-}
+namespace {
+// Initialised before anything runs, so asking for it needs no first-use check.
+constinit ProcChain chain;
+}  // namespace
+
+ProcChain& Procs() { return chain; }
 
 }  // namespace vk
 

@@ -17,11 +17,20 @@ struct ProcLevel {
   std::string_view module;
 };
 
+// Defined here so that the levels an operation pushes and pops record after
+// record cost no call.
 class ProcChain {
  public:
-  void push(std::string_view name, std::string_view module = {});
-  void pop();
-  void setLine(uint16_t line);  // the innermost level's current line
+  void push(std::string_view name, std::string_view module = {}) {
+    levels_.push_back(ProcLevel{name, 0, module});
+  }
+  void pop() {
+    if (!levels_.empty()) levels_.pop_back();
+  }
+  // The innermost level's current line.
+  void setLine(uint16_t line) {
+    if (!levels_.empty()) levels_.back().line = line;
+  }
   // Level n counting the innermost as 0; nullptr beyond the outermost.
   const ProcLevel* level(int n) const;
   int depth() const { return static_cast<int>(levels_.size()); }

@@ -145,8 +145,7 @@ bool WorkArea::SkipHidden(int direction) {
   return true;
 }
 
-bool WorkArea::LoadRecord() {
-  if (bufferValid_) return true;
+bool WorkArea::loadRecord() {
   if (eof_) {
     bufferValid_ = true;
     return true;
@@ -223,8 +222,7 @@ bool WorkArea::MarkRecordChanged() {
   return true;
 }
 
-bool WorkArea::WriteBack() {
-  if (!recordChanged_) return true;
+bool WorkArea::writeBackChanged() {
   if (!writeChangedRecord()) return false;
   recordChanged_ = false;
   dataWritten_ = true;

@@ -169,6 +169,12 @@ bool WorkArea::Open(const OpenRequest& request) {
   return GotoFirst();
 }
 
+// Opening or closing the table changes what names in this area stand for.
+void WorkArea::setTableFile(FileHandle file) {
+  tableFile_ = file;
+  NoteWorkAreaChange();
+}
+
 bool WorkArea::openTableFile(const std::string& requestedName, uint16_t openMode) {
   Error error;
   bool raised = false;
@@ -177,7 +183,7 @@ bool WorkArea::openTableFile(const std::string& requestedName, uint16_t openMode
     const std::string resolved = found.found ? found.name : requestedName;
     const FileHandle handle = FileOpen(resolved, openMode);
     if (handle != kNoFile) {
-      tableFile_ = handle;
+      setTableFile(handle);
       tableFileName_ = resolved;
       return true;
     }
@@ -224,6 +230,7 @@ bool WorkArea::ReadFieldDescriptors(const std::vector<uint8_t>& slots) {
   auto list = dbf::DecodeFieldDescriptors(slots, version_);
   if (!list) return false;
   fields_ = std::move(list->fields);
+  NoteWorkAreaChange();
   recordLength_ = list->recordLength;
   if (list->hasMemoField) hasMemo_ = true;
   return true;
@@ -304,7 +311,7 @@ bool WorkArea::closeBaseLayer() {
     if (headerUpdateNeeded_) (void)WriteHeader();
     if (TheSettings().FlushToDisk) (void)CommitToDisk();
     FileClose(tableFile_);
-    tableFile_ = kNoFile;
+    setTableFile(kNoFile);
     window_.detach();
   }
   closeMemoLayer();

@@ -113,11 +113,11 @@ class WorkArea {
   [[nodiscard]] bool Skip(int32_t count);
   [[nodiscard]] bool SkipPhysical(int32_t count);
   [[nodiscard]] bool SkipHidden(int direction);
-  [[nodiscard]] bool LoadRecord();
+  [[nodiscard]] bool LoadRecord() { return bufferValid_ || loadRecord(); }
   [[nodiscard]] bool ReadRecordBytes();
   [[nodiscard]] bool WriteRecordBytes();
   [[nodiscard]] bool MarkRecordChanged();
-  [[nodiscard]] bool WriteBack();
+  [[nodiscard]] bool WriteBack() { return !recordChanged_ || writeBackChanged(); }
   // Exclusive use: writes the records held back in the read-ahead window
   // (record_window.h) and reports a failure as the write error. True when
   // nothing is held.
@@ -171,6 +171,9 @@ class WorkArea {
   [[nodiscard]] bool baseSkipPhysical(int32_t count);
   [[nodiscard]] bool hiddenAwareSkip(int32_t count);
   [[nodiscard]] bool setDeleted(bool deleted);
+  [[nodiscard]] bool loadRecord();  // LoadRecord when the buffer is not valid
+  void setTableFile(FileHandle file);
+  [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
   [[nodiscard]] bool writeChangedRecord();
   [[nodiscard]] bool writeBackAll();
   void recountIfShared();

@@ -23,11 +23,13 @@ struct AreaTable {
   uint16_t current = 1;
   // The area at `current`, kept with it: every field read and store asks for it.
   WorkArea* currentArea = nullptr;
+  uint64_t changes = 1;
   bool networkError = false;
 
   void findCurrent() {
     const auto it = areas.find(current);
     currentArea = it == areas.end() ? nullptr : it->second.get();
+    ++changes;
   }
 };
 
@@ -76,6 +78,10 @@ WorkArea* AreaAt(uint16_t number) {
 
 WorkArea* CurrentArea() { return Areas().currentArea; }
 
+uint64_t WorkAreaChanges() { return Areas().changes; }
+
+void NoteWorkAreaChange() { ++Areas().changes; }
+
 WorkArea* CreateWorkArea(const TableDriver& driver) {
   AreaTable& table = Areas();
   if (table.current == 0) {
@@ -90,6 +96,7 @@ WorkArea* CreateWorkArea(const TableDriver& driver) {
   auto& slot = table.areas[table.current];
   slot = std::make_unique<WorkArea>(table.current, driver);
   table.currentArea = slot.get();
+  ++table.changes;
   return slot.get();
 }
 
@@ -167,6 +174,7 @@ void CloseAllWorkAreas() {
   table.areas.clear();
   table.current = 1;
   table.currentArea = nullptr;
+  ++table.changes;
 }
 
 void ForEachWorkArea(const std::function<void(WorkArea&)>& visit) {

@@ -21,6 +21,12 @@ void SelectArea(uint16_t number);
 
 // The work area at the current number, or nullptr when that number is free.
 WorkArea* CurrentArea();
+
+// Counts the changes of what a field name can stand for: another current
+// number, an area created or released, a table opened or closed. It only
+// grows, from 1, so a remembered count tells whether a lookup still holds.
+uint64_t WorkAreaChanges();
+void NoteWorkAreaChange();
 WorkArea* AreaAt(uint16_t number);
 
 // Creates a work area for the driver at the current number; when the current

@@ -66,25 +66,13 @@ const FieldDesc* FieldAt(const WorkArea& area, int fieldNumber) {
   return &fields[static_cast<size_t>(fieldNumber) - 1];
 }
 
-struct NamedField {
-  WorkArea* area = nullptr;
-  int number = 0;  // 0: no table open, or no field of that name
-};
-
-// The first field of that name, in descriptor order, of the current work area.
-NamedField FindField(std::string_view name) {
-  WorkArea* area = CurrentArea();
-  if (area == nullptr || !area->isOpen()) return {};
-  return {area, area->fieldNumber(name)};
-}
-
-bool ReadField(std::string_view name, Value& value) {
-  const NamedField field = FindField(name);
+bool ReadField(FieldName& name, Value& value) {
+  const FieldName::Found field = name.find();
   return field.number != 0 && field.area->GetValue(field.number, value);
 }
 
-bool StoreOnce(std::string_view name, const Value& value) {
-  const NamedField field = FindField(name);
+bool StoreOnce(FieldName& name, const Value& value) {
+  const FieldName::Found field = name.find();
   return field.number != 0 && field.area->PutValue(field.number, value);
 }
 
@@ -127,31 +115,47 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
   return true;
 }
 
+FieldName::Found FieldName::find() {
+  const uint64_t changes = WorkAreaChanges();
+  if (changes == changesSeen_) return found_;
+  // The first field of that name, in descriptor order, of the current work area.
+  WorkArea* area = CurrentArea();
+  found_ = area != nullptr && area->isOpen() ? Found{area, area->fieldNumber(name_)} : Found{};
+  changesSeen_ = changes;
+  return found_;
+}
+
 Value ReadName(std::string_view name) {
+  FieldName field(name);
   Value value;
-  ReadName(name, value);
+  ReadName(field, value);
   return value;
 }
 
-void ReadName(std::string_view name, Value& value) {
-  std::optional<Error> error;  // one record for every retry, so that Tries counts them
+void ReadName(FieldName& name, Value& value) {
+  if (ReadField(name, value)) return;
+  // Then a variable of that name: the tool defines none.
+  Error error = NoVariableError(name.name());  // one record for every retry, so that Tries counts them
   for (;;) {
-    if (ReadField(name, value)) return;
-    // Then a variable of that name: the tool defines none.
-    if (!error) error = NoVariableError(name);
-    if (launchError(*error) != ErrorAction::Retry) {
+    if (launchError(error) != ErrorAction::Retry) {
       value = Value::Nil();
       return;
     }
+    if (ReadField(name, value)) return;
   }
 }
 
 void StoreField(std::string_view name, const Value& value) {
-  std::optional<Error> error;
+  FieldName field(name);
+  StoreField(field, value);
+}
+
+void StoreField(FieldName& name, const Value& value) {
+  if (StoreOnce(name, value)) return;
+  Error error = NoVariableError(name.name());
   for (;;) {
+    if (launchError(error) != ErrorAction::Retry) return;
     if (StoreOnce(name, value)) return;
-    if (!error) error = NoVariableError(name);
-    if (launchError(*error) != ErrorAction::Retry) return;
   }
 }
 

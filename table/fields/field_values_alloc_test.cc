@@ -61,11 +61,12 @@ TEST_F(AllocationTest, CharacterReadAllocatesOnlyItsText) {
 }
 
 TEST_F(AllocationTest, CharacterReadIntoAValueHoldingATextReusesItsStorage) {
+  FieldName field("C");
   Value value;
-  ReadName("C", value);
-  EXPECT_EQ(Count([&] { ReadName("C", value); }), 0u);
+  ReadName(field, value);
+  EXPECT_EQ(Count([&] { ReadName(field, value); }), 0u);
   EXPECT_EQ(value.text, "a text of twenty....");
-  EXPECT_EQ(Count([&] { StoreField("C", value); }), 0u);
+  EXPECT_EQ(Count([&] { StoreField(field, value); }), 0u);
 }
 
 }  // namespace

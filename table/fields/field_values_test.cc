@@ -499,6 +499,36 @@ TEST_F(TableTest, FieldNamesMatchExactly) {
   EXPECT_EQ(errors()[0].Operation, "komu");
 }
 
+// A name kept from record to record finds its field again whenever the tables
+// or the current work area change under it.
+TEST_F(TableTest, ARememberedNameFollowsTablesAndWorkAreas) {
+  DbfBuilder("A C 2, V C 3").record({"a1", "one"}).writeTo("zo.dbf");
+  DbfBuilder("V C 3, B C 2").record({"two", "b2"}).writeTo("other.dbf");
+  FieldName v("V");
+  Value value;
+  open();
+  ReadName(v, value);
+  EXPECT_EQ(value.text, "one");
+  open("other");  // in the same area, after closing zo
+  ReadName(v, value);
+  EXPECT_EQ(value.text, "two");
+  StoreField(v, Text("new"));
+
+  SelectArea(2);  // free: no table, no field
+  expectErrors({HandlerAnswer::Quit()});
+  EXPECT_THROW(ReadName(v, value), QuitUnwind);
+  TheRunState().reset();
+  SelectArea(1);
+  ReadName(v, value);
+  EXPECT_EQ(value.text, "new");
+
+  CloseAllWorkAreas();
+  expectErrors({HandlerAnswer::Quit()});
+  EXPECT_THROW(StoreField(v, Text("x")), QuitUnwind);
+  ASSERT_EQ(errors().size(), 1u);
+  ExpectNoVariable(errors()[0], "V", 0);
+}
+
 // ---------------------------------------------------------------------------
 // Failures of the record underneath
 
