@@ -6,7 +6,7 @@ vk_library(vk_swap_fuzz_case SOURCES ${PROJECT_SOURCE_DIR}/fuzz/swap_case.cc
            DEPS vk_in_process_swap vk_table)
 
 vk_test(reliability_corpus_tests SOURCES reliability/fuzz_corpus_test.cc
-        DEPS vk_swap_fuzz_case vk_testing_files)
+        DEPS vk_swap_fuzz_case vk_testing_files vk_testing_table)
 target_compile_definitions(reliability_corpus_tests PRIVATE
                            VK_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
 

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz/swap_case.h"
+#include "testing/dbf_builder.h"
 #include "testing/temp_dir.h"
 
 namespace vk {
@@ -21,6 +23,17 @@ std::vector<std::filesystem::path> CorpusFiles() {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   return files;
+}
+
+// The promises hold trivially for a run that never opens the table: the
+// case must run the whole exchange.
+TEST(FuzzCorpus, TheCaseRunsTheWholeExchange) {
+  const std::string fields = "KOMU C 4, AUTO C 4, TRASA C 4";
+  const std::string table = DbfBuilder(fields).record({"kk", "aa", "tt"}).bytes();
+  const std::string input = fuzz::SwapCaseInput(table, std::nullopt);
+  TempDir dir(TempDir::Enter::Yes);
+  EXPECT_EQ(fuzz::RunSwapCase({reinterpret_cast<const uint8_t*>(input.data()), input.size()}), "");
+  EXPECT_EQ(dir.readFile("zo.dbf"), DbfBuilder(fields).record({"tt", "", "kk"}).bytes());
 }
 
 TEST(FuzzCorpus, EveryKeptInputRunsAndKeepsThePromises) {
