@@ -95,8 +95,8 @@ Value DecodeDouble(const FieldDesc& field, const uint8_t* bytes) {
 void EncodeCharacter(const FieldDesc& field, const std::string& text, uint8_t* bytes) {
   const size_t length = field.length;
   const size_t copied = text.size() < length ? text.size() : length;
-  std::memcpy(bytes, text.data(), copied);
-  std::memset(bytes + copied, ' ', length - copied);
+  if (copied > 0) std::memcpy(bytes, text.data(), copied);
+  if (copied < length) std::memset(bytes + copied, ' ', length - copied);
 }
 
 void EncodeDate(const FieldDesc& field, int32_t day, uint8_t* bytes) {
