@@ -22,6 +22,8 @@ constexpr std::size_t kDigitsBlockField = 10;
 // A text shorter than this fits in its block with its terminator, so it may
 // be rewritten where it is.
 constexpr std::size_t kInPlaceLimit = kMemoBlockSize - 1;
+// The first piece a text is read in: a page of eight blocks.
+constexpr std::size_t kFirstMemoRead = 8 * kMemoBlockSize;
 
 uint64_t BlockOffset(uint32_t block) { return static_cast<uint64_t>(block) * kMemoBlockSize; }
 
@@ -68,6 +70,7 @@ bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
     if (handle != kNoFile) {
       memoFile_ = handle;
       memoFileName_ = resolved;
+      memoSizeKnown_ = false;
       return true;
     }
     if (!raised) {
@@ -108,6 +111,23 @@ void WorkArea::putMemoBlock(int fieldNumber, uint32_t block) {
   std::memcpy(bytes + width - digits.size(), digits.data(), digits.size());
 }
 
+// In exclusive use only this area changes the memo file, so its size is
+// learned once and then followed through the writes; in shared use another
+// process may have appended since, and it is asked every time.
+bool WorkArea::memoFileSize(uint64_t& size) {
+  if (!shared_ && memoSizeKnown_) {
+    size = memoSize_;
+    return true;
+  }
+  size = FileSize(memoFile_);
+  if (LastFileError() != 0) return false;
+  memoSize_ = size;
+  memoSizeKnown_ = true;
+  return true;
+}
+
+void WorkArea::noteMemoWritten(uint64_t end) { memoSize_ = std::max(memoSize_, end); }
+
 bool WorkArea::raiseMemoReadError() {
   Error error = MakeAreaError(area_errors::kReadError, area_errors::kReadErrorSub, memoFileName_,
                               LastFileError(), 0);
@@ -138,23 +158,40 @@ std::size_t WorkArea::MemoLength(int fieldNumber) {
   return memoLength(block, length) ? length : 0;
 }
 
+// A text is read in pieces that grow, the first one into a buffer on the
+// stack: it holds most texts with their end mark, so a text costs one read
+// and one copy. It ends at the first 0x1A, or where the file ends.
 std::string WorkArea::ReadMemo(int fieldNumber) {
   const uint32_t block = memoBlockOf(fieldNumber);
   if (block == 0 || memoFile_ == kNoFile) return {};
   MemoLock lock(memoFile_, shared_, kLockShared);
-  std::size_t length = 0;
-  if (!memoLength(block, length) || length == 0) return {};
-  std::string text(length, '\0');
-  const uint32_t got =
-      FileReadAt(memoFile_, text.data(), static_cast<uint32_t>(length), BlockOffset(block));
-  if (got < length) {
-    if (ReadCutShort(memoFile_, BlockOffset(block), got)) {
+  char first[kFirstMemoRead];
+  char* into = first;
+  std::size_t piece = sizeof first;
+  std::size_t start = 0;  // where the piece goes in the text
+  uint64_t offset = BlockOffset(block);
+  std::string text;
+  for (;;) {
+    const uint32_t got = FileReadAt(memoFile_, into, static_cast<uint32_t>(piece), offset);
+    const char* end = std::find(into, into + got, static_cast<char>(kTextEnd));
+    const bool marked = end != into + got;
+    if (!marked && got < piece && ReadCutShort(memoFile_, offset, got)) {
       (void)raiseMemoReadError();
       return {};
     }
-    text.resize(got);  // the file was cut short since the length was counted
+    const std::size_t length = start + static_cast<std::size_t>(end - into);
+    if (into == first) {
+      text.assign(first, length);
+    } else {
+      text.resize(length);
+    }
+    if (marked || got < piece) return text;
+    offset += piece;
+    start = length;
+    piece *= 2;
+    text.resize(start + piece);
+    into = text.data() + start;
   }
-  return text;
 }
 
 bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
@@ -185,8 +222,8 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   // field's) would leave a hole as large as the damage says, hundreds of
   // gigabytes on a system without sparse files, for a text without its end
   // mark to run into. Where the header is sound, it names the end block.
-  const uint64_t size = FileSize(memoFile_);
-  if (LastFileError() != 0) return writeError();  // nowhere known to write
+  uint64_t size = 0;
+  if (!memoFileSize(size)) return writeError();  // nowhere known to write
   const uint64_t endBlock = std::max<uint64_t>(1, (size + kMemoBlockSize - 1) / kMemoBlockSize);
   const bool append = block == 0 || block >= endBlock || text.size() >= kInPlaceLimit;
   if (append) {
@@ -209,6 +246,7 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   const uint32_t written =
       FileWriteAt(memoFile_, data.data(), static_cast<uint32_t>(data.size()), BlockOffset(block));
   memoWritten_ = true;
+  noteMemoWritten(BlockOffset(block) + written);
   if (written < data.size()) return writeError();
 
   if (append) {

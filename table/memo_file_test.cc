@@ -36,6 +36,12 @@ TEST_F(MemoFile, TextsReadUpToTheirTerminatorOrTheEndOfTheFile) {
   const uint32_t stop = memo.add("before\x1A" "after");
   const uint32_t whole = memo.add(Pattern(512));
   const uint32_t long_ = memo.add(Pattern(1300));
+  // Texts around the pieces a text is read in (4096 bytes, then twice as many).
+  const uint32_t piece = memo.add(Pattern(4096));  // its mark opens the second piece
+  const uint32_t pieceLess = memo.add(Pattern(4095));
+  const uint32_t piecePlus = memo.add(Pattern(4097));
+  const uint32_t twoPieces = memo.add(Pattern(12288));
+  const uint32_t manyPieces = memo.add(Pattern(30000));
   memo.rawAt(123, "spaced\x1A");
   memo.rawAt(130, "unterminated");
   const Case cases[] = {
@@ -45,6 +51,11 @@ TEST_F(MemoFile, TextsReadUpToTheirTerminatorOrTheEndOfTheFile) {
       {"exactly one block", MemoBlock(whole), Pattern(512)},
       {"over several blocks", MemoBlock(long_), Pattern(1300)},
       {"blanks between the digits", "   12  3  ", "spaced"},
+      {"a first piece of text, then its mark", MemoBlock(piece), Pattern(4096)},
+      {"one byte short of a piece", MemoBlock(pieceLess), Pattern(4095)},
+      {"one byte over a piece", MemoBlock(piecePlus), Pattern(4097)},
+      {"two pieces exactly", MemoBlock(twoPieces), Pattern(12288)},
+      {"many pieces", MemoBlock(manyPieces), Pattern(30000)},
       {"no terminator before the end of the file", MemoBlock(130), "unterminated"},
       {"block past the end of the file", MemoBlock(5000), ""},
       {"block 0", MemoBlock(0), ""},
@@ -59,6 +70,23 @@ TEST_F(MemoFile, TextsReadUpToTheirTerminatorOrTheEndOfTheFile) {
     ASSERT_TRUE(Area()->LoadRecord());
     EXPECT_EQ(Area()->MemoLength(1), c.expected.size());
     EXPECT_EQ(Area()->ReadMemo(1), c.expected);
+    CloseAllWorkAreas();
+  }
+}
+
+// A text without its mark runs to the end of the file, also over several of
+// the pieces it is read in.
+TEST_F(MemoFile, AnUnmarkedTextRunsToTheEndOfTheFile) {
+  for (const std::size_t length : {4095u, 4096u, 4097u, 12288u, 12289u}) {
+    SCOPED_TRACE(length);
+    ScriptedHandler handler({});
+    DbtBuilder().rawAt(3, Pattern(length)).writeTo(Path("zo.dbt"));
+    DbfBuilder("NOTE M 10").record({MemoBlock(3)}).writeTo(Path("zo.dbf"));
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    ASSERT_TRUE(Area()->LoadRecord());
+    EXPECT_EQ(Area()->ReadMemo(1), Pattern(length));
+    EXPECT_TRUE(handler.seen().empty());
     CloseAllWorkAreas();
   }
 }
@@ -207,6 +235,42 @@ TEST_F(MemoFile, FailedTransfersAreReportedNamingTheMemoFile) {
     EXPECT_EQ(Area()->ReadMemo(1), "text");
     CloseAllWorkAreas();
     TheRunState().reset();
+  }
+}
+
+// A text costs one read as long as it fits the first piece; in exclusive use
+// the memo file's size is asked once, and appended texts still land where
+// the file ends.
+TEST_F(MemoFile, OneReadPerTextAndTheSizeOnceInExclusiveUse) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "exclusive");
+    ScriptedHandler handler({});
+    DbtBuilder memo;
+    const uint32_t block = memo.add(Pattern(1300));
+    memo.writeTo(Path("zo.dbt"));
+    DbfBuilder("NOTE M 10").record({MemoBlock(block)}).writeTo(Path("zo.dbf"));
+    Use("zo", Value::Logical(shared));
+    WorkArea& area = *Area();
+    ASSERT_TRUE(area.LockRecord(1, false));
+    ASSERT_TRUE(area.LoadRecord());
+    ASSERT_TRUE(area.MarkRecordChanged());
+    FaultFileSystem counter(platform::Files());
+    {
+      platform::ScopedFileSystem guard(counter);
+      EXPECT_EQ(area.ReadMemo(1), Pattern(1300));
+      EXPECT_EQ(counter.calls(FileOp::ReadAt), 1);
+      ASSERT_TRUE(area.WriteMemo(1, Pattern(600)));  // blocks 4 and 5
+      ASSERT_TRUE(area.WriteMemo(1, "in place"));    // over block 4
+      ASSERT_TRUE(area.WriteMemo(1, Pattern(700)));  // blocks 6 and 7
+      EXPECT_EQ(counter.calls(FileOp::Size), shared ? 3 : 1);
+    }
+    EXPECT_EQ(area.ReadMemo(1), Pattern(700));
+    CloseAllWorkAreas();
+    const std::string file = ReadFileBytes(Path("zo.dbt"));
+    EXPECT_EQ(file.size(), 8u * 512);
+    EXPECT_EQ(Block(file, 4, 9), "in place\x1A");
+    EXPECT_EQ(Block(file, 6, 700), Pattern(700));
+    EXPECT_EQ(Block(file, 0, 4), std::string("\x08\0\0\0", 4));
   }
 }
 

@@ -326,6 +326,7 @@ void WorkArea::closeMemoLayer() {
   if (memoFile_ != kNoFile) {
     FileClose(memoFile_);
     memoFile_ = kNoFile;
+    memoSizeKnown_ = false;
   }
 }
 

@@ -191,6 +191,8 @@ class WorkArea {
   void putMemoBlock(int fieldNumber, uint32_t block);
   [[nodiscard]] bool memoLength(uint32_t block, std::size_t& length);
   bool raiseMemoReadError();  // always false
+  [[nodiscard]] bool memoFileSize(uint64_t& size);
+  void noteMemoWritten(uint64_t end);  // a write reached this offset
 
   const uint16_t number_;
   const TableDriver& driver_;
@@ -237,6 +239,8 @@ class WorkArea {
 
   bool dataWritten_ = false;  // since the last commit
   bool memoWritten_ = false;
+  uint64_t memoSize_ = 0;  // exclusive use: learned once, then followed
+  bool memoSizeKnown_ = false;
 
   // Shared use.
   bool fileLocked_ = false;
