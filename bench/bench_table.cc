@@ -202,7 +202,6 @@ GeneratedTable WriteMemoTable(const std::filesystem::path& dir, const TableShape
       records.put(record);
       // Read: KOMU, TRASA and AUTO (the copy of KOMU); written: the same three.
       table.memoBytesMoved += 2 * (2 * komu.size() + trasa.size());
-      table.memoTextsMoved += 6;
       if (n == 1) {
         table.firstKomu = komu;
         table.firstTrasa = trasa;

@@ -23,7 +23,6 @@ struct GeneratedTable {
   uint64_t bytes = 0;         // both files together
   // Memo tables: the text bytes one run of the tool reads plus those it writes.
   uint64_t memoBytesMoved = 0;
-  uint64_t memoTextsMoved = 0;  // texts read plus texts written
   std::string firstKomu;        // record 1's KOMU as generated, to check a run
   std::string firstTrasa;
 };

@@ -143,7 +143,13 @@ Figures MeasureCharacterTable(const Options& options, uint32_t records) {
   return figures;
 }
 
-void MeasureMemoTable(const Options& options, uint32_t records, uint32_t textLength) {
+struct MemoFigures {
+  uint32_t records = 0;
+  uint32_t textLength = 0;
+  double tool = 0;
+};
+
+MemoFigures MeasureMemoTable(const Options& options, uint32_t records, uint32_t textLength) {
   const fs::path dir = options.dir / ("m" + std::to_string(records) + "_" +
                                       std::to_string(textLength));
   fs::create_directories(dir);
@@ -163,26 +169,35 @@ void MeasureMemoTable(const Options& options, uint32_t records, uint32_t textLen
   }
   CheckExchange(table, 1, 0);
   const double seconds = Median(tool);
-  std::printf("%10u %9u %9.1f %9.1f %12.3f %10.3f %9.1f %10.1f %9.2f\n", records, textLength,
-              Megabytes(table.bytes), Megabytes(table.memoBytesMoved), Median(raw), seconds,
-              seconds * 1e9 / AsDouble(table.memoBytesMoved), KbToMb(last.peakResidentKb),
-              AsDouble(last.readCalls + last.writeCalls) / AsDouble(table.memoTextsMoved));
+  std::printf("%10u %9u %9.1f %9.1f %12.3f %10.3f %9.1f %10.1f %10.2f %10.2f\n", records,
+              textLength, Megabytes(table.bytes), Megabytes(table.memoBytesMoved), Median(raw),
+              seconds, seconds * 1e9 / AsDouble(table.memoBytesMoved),
+              KbToMb(last.peakResidentKb), AsDouble(last.readCalls) / records,
+              AsDouble(last.writeCalls) / records);
   std::fflush(stdout);
   fs::remove_all(dir);
+  return {records, textLength, seconds};
 }
 
+// A run on one record is start-up, one record and the flush at close; the
+// raw pass on the same file shows what the flush alone costs.
 void MeasureStartup(const Options& options) {
   const fs::path dir = options.dir / "startup";
   fs::create_directories(dir);
-  (void)WriteTable(dir, {1, false, 0});
-  std::vector<double> times;
-  for (int i = 0; i < 21; ++i) times.push_back(CheckedRun(options, dir).seconds);
-  std::printf("\nStart-up, one-record table: median %.2f ms, fastest %.2f ms (21 runs)\n",
-              Median(times) * 1e3, *std::min_element(times.begin(), times.end()) * 1e3);
+  const GeneratedTable table = WriteTable(dir, {1, false, 0});
+  std::vector<double> tool, raw;
+  for (int i = 0; i < 21; ++i) {
+    raw.push_back(RawPass({table.dbf}));
+    tool.push_back(CheckedRun(options, dir).seconds);
+  }
+  std::printf("\nOne-record table (21 runs): tool median %.2f ms, fastest %.2f ms; "
+              "raw pass with fsync median %.2f ms\n",
+              Median(tool) * 1e3, *std::min_element(tool.begin(), tool.end()) * 1e3,
+              Median(raw) * 1e3);
   fs::remove_all(dir);
 }
 
-void PrintTargets(const std::vector<Figures>& figures) {
+void PrintTargets(const std::vector<Figures>& figures, const std::vector<MemoFigures>& memo) {
   std::printf("\nTargets:\n");
   for (const Figures& f : figures) {
     if (f.records < 1000000) continue;
@@ -202,6 +217,17 @@ void PrintTargets(const std::vector<Figures>& figures) {
     std::printf("  peak resident memory, largest minus smallest table: %+.1f MB "
                 "(target a few MB): %s\n",
                 extraMb, extraMb <= 4.0 ? "met" : "MISSED");
+  }
+  // Memo tables of one text length: the bytes moved grow with the records.
+  for (std::size_t i = 1; i < memo.size(); ++i) {
+    const MemoFigures& a = memo[i - 1];
+    const MemoFigures& b = memo[i];
+    if (a.textLength != b.textLength) continue;
+    const double growth = double(b.records) / a.records;
+    std::printf("  memo texts of %u B, %u -> %u records: time x%.2f for x%.1f bytes moved "
+                "(target at most x%.2f): %s\n",
+                a.textLength, a.records, b.records, b.tool / a.tool, growth, growth * 1.1,
+                b.tool <= growth * 1.1 * a.tool ? "met" : "MISSED");
   }
 }
 
@@ -227,18 +253,22 @@ int Run(int argc, char** argv) {
               "tool s", "ratio", "peak MB", "reads/rec", "writes/rec");
   std::vector<Figures> figures;
   for (uint32_t records : options.sizes) figures.push_back(MeasureCharacterTable(options, records));
+  std::vector<MemoFigures> memoFigures;
 
   if (!options.memoSizes.empty() && !options.memoTexts.empty()) {
     std::printf("\nMemo fields KOMU, AUTO, TRASA (texts in zo.dbt), medians of %d rounds:\n",
                 options.rounds);
-    std::printf("%10s %9s %9s %9s %12s %10s %9s %10s %9s\n", "records", "text B", "files MB",
-                "moved MB", "raw+fsync s", "tool s", "ns/B", "peak MB", "calls/text");
-    for (uint32_t records : options.memoSizes) {
-      for (uint32_t text : options.memoTexts) MeasureMemoTable(options, records, text);
+    std::printf("%10s %9s %9s %9s %12s %10s %9s %10s %10s %10s\n", "records", "text B",
+                "files MB", "moved MB", "raw+fsync s", "tool s", "ns/B", "peak MB", "reads/rec",
+                "writes/rec");
+    for (uint32_t text : options.memoTexts) {
+      for (uint32_t records : options.memoSizes) {
+        memoFigures.push_back(MeasureMemoTable(options, records, text));
+      }
     }
   }
   MeasureStartup(options);
-  PrintTargets(figures);
+  PrintTargets(figures, memoFigures);
   std::printf("\nload average at end: %s\n", Load().c_str());
   if (ownDir) fs::remove_all(options.dir);
   return 0;
