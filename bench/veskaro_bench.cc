@@ -179,21 +179,23 @@ MemoFigures MeasureMemoTable(const Options& options, uint32_t records, uint32_t 
   return {records, textLength, seconds};
 }
 
-// A run on one record is start-up, one record and the flush at close; the
-// raw pass on the same file shows what the flush alone costs.
+// A run on one record is process creation, start-up, one record and the
+// flush at close; starting the smallest C++ program the same way and the raw
+// pass on the same file show what the first and the last of these cost alone.
 void MeasureStartup(const Options& options) {
   const fs::path dir = options.dir / "startup";
   fs::create_directories(dir);
   const GeneratedTable table = WriteTable(dir, {1, false, 0});
-  std::vector<double> tool, raw;
+  std::vector<double> tool, raw, spawn;
   for (int i = 0; i < 21; ++i) {
     raw.push_back(RawPass({table.dbf}));
     tool.push_back(CheckedRun(options, dir).seconds);
+    spawn.push_back(RunTool(CXX_BASELINE_PATH, dir).seconds);
   }
-  std::printf("\nOne-record table (21 runs): tool median %.2f ms, fastest %.2f ms; "
-              "raw pass with fsync median %.2f ms\n",
+  std::printf("\nOne-record table, medians of 21 runs: tool %.2f ms (fastest %.2f ms); "
+              "smallest C++ program started the same way %.2f ms; raw pass with fsync %.2f ms\n",
               Median(tool) * 1e3, *std::min_element(tool.begin(), tool.end()) * 1e3,
-              Median(raw) * 1e3);
+              Median(spawn) * 1e3, Median(raw) * 1e3);
   fs::remove_all(dir);
 }
 
