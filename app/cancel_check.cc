@@ -1,6 +1,5 @@
 #include "app/cancel_check.h"
 
-#include <cstdint>
 #include <string>
 
 #include "app/run_state/run_state.h"
@@ -15,10 +14,9 @@ namespace {
 constexpr int kAltC = 302;
 constexpr int kAltD = 288;
 
-uint16_t& StepCounter() {
-  static uint16_t counter = 1;
-  return counter;
-}
+constexpr int kStepsBetweenChecks = 65536;
+
+constinit StepCounter counter;
 
 void ReportCancel() {
   std::string text = OsNewLine();
@@ -32,23 +30,20 @@ void ReportCancel() {
 
 }  // namespace
 
-void ResetStepCounter() { StepCounter() = 1; }
+StepCounter& Steps() { return counter; }
 
-void CountSteps(int steps) {
-  // The counter is decremented once per step and checks when it reaches 0;
-  // from 0 it wraps, so the next check comes 65,536 steps later.
-  uint16_t& counter = StepCounter();
-  while (steps > 0) {
-    const int untilCheck = counter == 0 ? 65536 : counter;
-    if (steps < untilCheck) {
-      counter = static_cast<uint16_t>(counter - steps);
-      return;
-    }
-    steps -= untilCheck;
-    counter = 0;
+void StepCounter::payChecking(int steps) {
+  while (steps >= untilCheck_) {
+    steps -= untilCheck_;
+    untilCheck_ = kStepsBetweenChecks;
     CancelCheck();
   }
+  untilCheck_ -= steps;
 }
+
+void ResetStepCounter() { counter.reset(); }
+
+void CountSteps(int steps) { counter.pay(steps); }
 
 void CancelCheck() {
   const Settings& s = TheSettings();

@@ -5,7 +5,30 @@
 
 namespace vk {
 
-// Pays `steps` steps, checking for a cancel each time the counter runs out.
+// The process-wide cancel-check counter. It is decremented once per step and
+// checks when it reaches 0; from 0 it wraps, so the next check comes 65,536
+// steps later. Paying steps is defined here, so that the procedure's
+// statements pay theirs without a call.
+class StepCounter {
+ public:
+  // Pays `steps` steps, checking for a cancel each time the counter runs out.
+  void pay(int steps) {
+    if (steps < untilCheck_) {
+      untilCheck_ -= steps;
+    } else {
+      payChecking(steps);
+    }
+  }
+  void reset() { untilCheck_ = 1; }
+
+ private:
+  void payChecking(int steps);
+  int untilCheck_ = 1;  // 1 to 65,536: the counter's value, 0 counted as 65,536
+};
+
+StepCounter& Steps();
+
+// Steps().pay(steps).
 void CountSteps(int steps);
 
 // One check: a break (or a pending break) or Alt+C with Cancel on reports

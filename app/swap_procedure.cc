@@ -12,28 +12,39 @@ namespace {
 
 // Every statement begins by making its line current and paying its steps;
 // a cancel accepted there stops the procedure before the statement runs.
-[[nodiscard]] bool Statement(SwapLine line, int steps) {
-  Procs().setLine(line);
-  CountSteps(steps);
-  return !TheRunState().quitRequested();
-}
+// The process-wide pieces it touches are looked up once, not per statement.
+class Statements {
+ public:
+  Statements() : procs_(Procs()), steps_(Steps()), run_(TheRunState()) {}
+  [[nodiscard]] bool begin(SwapLine line, int steps) {
+    procs_.setLine(line);
+    steps_.pay(steps);
+    return !run_.quitRequested();
+  }
+
+ private:
+  ProcChain& procs_;
+  StepCounter& steps_;
+  const RunState& run_;
+};
 
 }  // namespace
 
 void MAIN() {
   ProcFrame frame("MAIN", "VESKARO");
+  Statements statements;
 
-  if (!Statement(kLineFileNameCase, 6)) return;
+  if (!statements.begin(kLineFileNameCase, 6)) return;
   ops::SET(Value::Integer(105), Value::Text("LOWER"));
-  if (!Statement(kLineDirNameCase, 6)) return;
+  if (!statements.begin(kLineDirNameCase, 6)) return;
   ops::SET(Value::Integer(106), Value::Text("LOWER"));
-  if (!Statement(kLineFileNameTrim, 6)) return;
+  if (!statements.begin(kLineFileNameTrim, 6)) return;
   ops::SET(Value::Integer(112), Value::Logical(true));
 
-  if (!Statement(kLineOpen, 11)) return;
+  if (!statements.begin(kLineOpen, 11)) return;
   ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text("zo"), std::nullopt,
                  std::nullopt, Value::Logical(false), std::nullopt);
-  if (!Statement(kLineGoTop, 4)) return;
+  if (!statements.begin(kLineGoTop, 4)) return;
   ops::DBGOTOP();
 
   FieldName komu("KOMU");
@@ -45,20 +56,20 @@ void MAIN() {
   const Value empty = Value::Text("");
   const std::optional<Value> one = Value::Integer(1);
   for (;;) {
-    if (!Statement(kLineLoopTest, 6)) return;
+    if (!statements.begin(kLineLoopTest, 6)) return;
     if (ops::EOF_()) break;
-    if (!Statement(kLineKomuToAuto, 3)) return;
+    if (!statements.begin(kLineKomuToAuto, 3)) return;
     ReadName(komu, value);
     StoreField(automobile, value);
-    if (!Statement(kLineTrasaToKomu, 3)) return;
+    if (!statements.begin(kLineTrasaToKomu, 3)) return;
     ReadName(trasa, value);
     StoreField(komu, value);
-    if (!Statement(kLineAutoToTrasa, 3)) return;
+    if (!statements.begin(kLineAutoToTrasa, 3)) return;
     ReadName(automobile, value);
     StoreField(trasa, value);
-    if (!Statement(kLineBlankAuto, 3)) return;
+    if (!statements.begin(kLineBlankAuto, 3)) return;
     StoreField(automobile, empty);
-    if (!Statement(kLineSkip, 6)) return;
+    if (!statements.begin(kLineSkip, 6)) return;
     ops::DBSKIP(one);
   }
   CountSteps(1);  // the end of the procedure

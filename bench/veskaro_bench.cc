@@ -32,7 +32,7 @@ struct Options {
   std::vector<uint32_t> sizes{100000, 1000000, 5000000};
   std::vector<uint32_t> memoSizes{10000, 100000};
   std::vector<uint32_t> memoTexts{200, 2000};
-  int rounds = 3;
+  int rounds = 5;
   uint32_t generate = 0;
   bool memoTextGiven = false;
   fs::path tool = VESKARO_TOOL_PATH;

@@ -23,15 +23,20 @@ struct AreaTable {
   uint16_t current = 1;
   // The area at `current`, kept with it: every field read and store asks for it.
   WorkArea* currentArea = nullptr;
-  uint64_t changes = 1;
   bool networkError = false;
 
-  void findCurrent() {
-    const auto it = areas.find(current);
-    currentArea = it == areas.end() ? nullptr : it->second.get();
-    ++changes;
-  }
+  void findCurrent();
 };
+
+// Apart from the table, so that asking for it needs no first-use check: field
+// names ask at every read and store.
+constinit uint64_t areaChanges = 1;
+
+void AreaTable::findCurrent() {
+  const auto it = areas.find(current);
+  currentArea = it == areas.end() ? nullptr : it->second.get();
+  ++areaChanges;
+}
 
 AreaTable& Areas() {
   static AreaTable table;
@@ -78,9 +83,9 @@ WorkArea* AreaAt(uint16_t number) {
 
 WorkArea* CurrentArea() { return Areas().currentArea; }
 
-uint64_t WorkAreaChanges() { return Areas().changes; }
+uint64_t WorkAreaChanges() { return areaChanges; }
 
-void NoteWorkAreaChange() { ++Areas().changes; }
+void NoteWorkAreaChange() { ++areaChanges; }
 
 WorkArea* CreateWorkArea(const TableDriver& driver) {
   AreaTable& table = Areas();
@@ -96,7 +101,7 @@ WorkArea* CreateWorkArea(const TableDriver& driver) {
   auto& slot = table.areas[table.current];
   slot = std::make_unique<WorkArea>(table.current, driver);
   table.currentArea = slot.get();
-  ++table.changes;
+  ++areaChanges;
   return slot.get();
 }
 
@@ -174,7 +179,7 @@ void CloseAllWorkAreas() {
   table.areas.clear();
   table.current = 1;
   table.currentArea = nullptr;
-  ++table.changes;
+  ++areaChanges;
 }
 
 void ForEachWorkArea(const std::function<void(WorkArea&)>& visit) {

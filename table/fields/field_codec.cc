@@ -152,9 +152,14 @@ void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out) {
     out = DecodeField(field, bytes);
     return;
   }
-  // A text value has nothing but its bytes and the memo mark.
+  // A text value has nothing but its bytes and the memo mark. A text of the
+  // field's width already there is overwritten in place.
   if (!out.isText()) out = Value::Text({});
-  out.text.assign(AsText(bytes, field.length));
+  if (out.text.size() == field.length) {
+    std::memcpy(out.text.data(), bytes, field.length);
+  } else {
+    out.text.assign(AsText(bytes, field.length));
+  }
   out.memo = false;
 }
 

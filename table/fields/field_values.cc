@@ -115,9 +115,8 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
   return true;
 }
 
-FieldName::Found FieldName::find() {
+FieldName::Found FieldName::findAgain() {
   const uint64_t changes = WorkAreaChanges();
-  if (changes == changesSeen_) return found_;
   // The first field of that name, in descriptor order, of the current work area.
   WorkArea* area = CurrentArea();
   found_ = area != nullptr && area->isOpen() ? Found{area, area->fieldNumber(name_)} : Found{};

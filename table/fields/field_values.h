@@ -9,10 +9,9 @@
 #include <string_view>
 
 #include "table/value/value.h"
+#include "table/work_areas.h"
 
 namespace vk {
-
-class WorkArea;
 
 // A name the procedure reads or stores record after record. It remembers the
 // field it found until what names stand for changes (another current work
@@ -29,9 +28,11 @@ class FieldName {
     WorkArea* area = nullptr;
     int number = 0;
   };
-  Found find();
+  Found find() { return changesSeen_ == WorkAreaChanges() ? found_ : findAgain(); }
 
  private:
+  Found findAgain();
+
   std::string_view name_;
   uint64_t changesSeen_ = 0;  // 0: nothing found yet
   Found found_;
