@@ -27,6 +27,10 @@ int OpenOrThrow(const std::filesystem::path& path, int flags) {
   return fd;
 }
 
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
 // The counters of /proc/PID/io, readable while the ended child is not yet reaped.
 void ReadIoCounters(pid_t pid, ToolRun& run) {
   std::ifstream io("/proc/" + std::to_string(pid) + "/io");
@@ -90,6 +94,8 @@ ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& 
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   run.peakResidentKb = usage.ru_maxrss;
+  run.userSeconds = Seconds(usage.ru_utime);
+  run.systemSeconds = Seconds(usage.ru_stime);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = ReadWhole(captureFd);
   std::fclose(capture);

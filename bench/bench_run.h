@@ -17,6 +17,8 @@ double RawPass(const std::vector<std::filesystem::path>& files);
 struct ToolRun {
   double seconds = 0;
   long peakResidentKb = 0;  // ru_maxrss of the process
+  double userSeconds = 0;   // processor time in the tool's own code
+  double systemSeconds = 0;  // processor time in the kernel for it
   uint64_t readCalls = 0;   // read-family system calls (syscr)
   uint64_t writeCalls = 0;  // write-family system calls (syscw)
   int exitCode = -1;

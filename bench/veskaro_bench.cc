@@ -113,6 +113,7 @@ struct Figures {
   uint32_t records = 0;
   double raw = 0;
   double tool = 0;
+  double ratio = 0;  // the median of the rounds' ratios: each round's pair ran under one load
   long peakKb = 0;
 };
 
@@ -122,21 +123,25 @@ Figures MeasureCharacterTable(const Options& options, uint32_t records) {
   const GeneratedTable table = WriteTable(dir, {records, false, 0});
   // A first run blanks AUTO; from then on every run does the same work.
   (void)CheckedRun(options, dir);
-  std::vector<double> raw, tool;
-  Figures figures{records, 0, 0, 0};
+  std::vector<double> raw, tool, ratio, user, system;
+  Figures figures{records, 0, 0, 0, 0};
   ToolRun last;
   for (int round = 0; round < options.rounds; ++round) {
     raw.push_back(RawPass({table.dbf}));
     last = CheckedRun(options, dir);
     tool.push_back(last.seconds);
+    ratio.push_back(last.seconds / raw.back());
+    user.push_back(last.userSeconds);
+    system.push_back(last.systemSeconds);
     figures.peakKb = std::max(figures.peakKb, last.peakResidentKb);
   }
   CheckExchange(table, options.rounds + 1, 20);
   figures.raw = Median(raw);
   figures.tool = Median(tool);
-  std::printf("%10u %9.1f %12.3f %10.3f %7.2fx %10.1f %10.3f %10.3f\n", records,
-              Megabytes(table.bytes), figures.raw, figures.tool, figures.tool / figures.raw,
-              KbToMb(figures.peakKb), AsDouble(last.readCalls) / records,
+  figures.ratio = Median(ratio);
+  std::printf("%10u %9.1f %12.3f %10.3f %7.2fx %8.3f %8.3f %8.1f %10.3f %10.3f\n", records,
+              Megabytes(table.bytes), figures.raw, figures.tool, figures.ratio, Median(user),
+              Median(system), KbToMb(figures.peakKb), AsDouble(last.readCalls) / records,
               AsDouble(last.writeCalls) / records);
   std::fflush(stdout);
   fs::remove_all(dir);
@@ -204,7 +209,7 @@ void PrintTargets(const std::vector<Figures>& figures, const std::vector<MemoFig
   for (const Figures& f : figures) {
     if (f.records < 1000000) continue;
     std::printf("  %u records: tool / raw pass %.2fx (target at most 1.5x): %s\n", f.records,
-                f.tool / f.raw, f.tool <= 1.5 * f.raw ? "met" : "MISSED");
+                f.ratio, f.ratio <= 1.5 ? "met" : "MISSED");
   }
   for (std::size_t i = 1; i < figures.size(); ++i) {
     const Figures& a = figures[i - 1];
@@ -250,9 +255,12 @@ int Run(int argc, char** argv) {
   }
   std::printf("veskaro benchmark: tool %s\nload average at start: %s\n\n",
               options.tool.c_str(), Load().c_str());
-  std::printf("Character fields (~150-byte records), medians of %d rounds:\n", options.rounds);
-  std::printf("%10s %9s %12s %10s %8s %10s %10s %10s\n", "records", "file MB", "raw+fsync s",
-              "tool s", "ratio", "peak MB", "reads/rec", "writes/rec");
+  std::printf("Character fields (~150-byte records), medians of %d rounds "
+              "(ratio: the median of the rounds' ratios):\n",
+              options.rounds);
+  std::printf("%10s %9s %12s %10s %8s %8s %8s %8s %10s %10s\n", "records", "file MB",
+              "raw+fsync s", "tool s", "ratio", "user s", "sys s", "peak MB", "reads/rec",
+              "writes/rec");
   std::vector<Figures> figures;
   for (uint32_t records : options.sizes) figures.push_back(MeasureCharacterTable(options, records));
   std::vector<MemoFigures> memoFigures;
