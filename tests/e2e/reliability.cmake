@@ -10,7 +10,7 @@ vk_test(reliability_corpus_tests SOURCES reliability/fuzz_corpus_test.cc
 target_compile_definitions(reliability_corpus_tests PRIVATE
                            VK_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
 
-vk_library(vk_reliability_process SOURCES reliability/tool_process.cc reliability/long_table.cc
+vk_library(vk_reliability_process SOURCES reliability/long_table.cc
            reliability/memo_text.cc DEPS vk_e2e_harness vk_testing_table)
 vk_test(reliability_process_tests
         SOURCES reliability/standard_streams_test.cc reliability/crash_consistency_test.cc

@@ -12,7 +12,7 @@
 #include "testing/temp_dir.h"
 #include "tests/e2e/run_tool.h"
 #include "tests/reliability/long_table.h"
-#include "tests/reliability/tool_process.h"
+#include "tests/e2e/tool_process.h"
 
 namespace vk {
 namespace {

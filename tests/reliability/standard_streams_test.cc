@@ -10,7 +10,7 @@
 
 #include "testing/temp_dir.h"
 #include "tests/reliability/long_table.h"
-#include "tests/reliability/tool_process.h"
+#include "tests/e2e/tool_process.h"
 
 namespace vk {
 namespace {

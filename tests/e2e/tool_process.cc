@@ -1,4 +1,4 @@
-#include "tests/reliability/tool_process.h"
+#include "tests/e2e/tool_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
