@@ -238,6 +238,8 @@ void PrintTargets(const std::vector<Figures>& figures, const std::vector<MemoFig
   }
 }
 
+int Measure(const Options& options);
+
 int Run(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
   if (options.generate != 0) {
@@ -247,12 +249,22 @@ int Run(int argc, char** argv) {
     (void)WriteTable(options.dir, {options.generate, memo, memo ? options.memoTexts[0] : 0});
     return 0;
   }
-  const bool ownDir = options.dir.empty();
-  if (ownDir) {
-    std::string pattern = (fs::temp_directory_path() / "veskaro-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    options.dir = pattern;
-  }
+  if (!options.dir.empty()) return Measure(options);
+  std::string pattern = (fs::temp_directory_path() / "veskaro-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+  options.dir = pattern;
+  // Its own directory goes, whatever the run's end: the tables are large.
+  struct Removal {
+    fs::path dir;
+    ~Removal() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } removal{options.dir};
+  return Measure(options);
+}
+
+int Measure(const Options& options) {
   std::printf("veskaro benchmark: tool %s\nload average at start: %s\n\n",
               options.tool.c_str(), Load().c_str());
   std::printf("Character fields (~150-byte records), medians of %d rounds "
@@ -280,7 +292,6 @@ int Run(int argc, char** argv) {
   MeasureStartup(options);
   PrintTargets(figures, memoFigures);
   std::printf("\nload average at end: %s\n", Load().c_str());
-  if (ownDir) fs::remove_all(options.dir);
   return 0;
 }
 
