@@ -21,7 +21,9 @@ struct StreamCase {
 };
 
 TEST(StandardStreams, ACancelledRunWithClosedStreamsLeavesTheTableWhole) {
-  const LongTable table(100000);
+  // Long enough that the signal always lands while the run is still going,
+  // even on a loaded machine and in a sanitizer build.
+  const LongTable table(400000);
   const StreamCase cases[] = {
       {"all open", {}},
       {"input closed", {0}},
