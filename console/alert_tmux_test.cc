@@ -88,10 +88,10 @@ class TmuxPane {
   // reports afterwards whether the terminal modes came back unchanged.
   explicit TmuxPane(const std::vector<std::string>& driverArgs, const std::string& earlier =
                                                                     "printf 'before-1\\nbefore-2\\n'") {
-    static int serial = 0;
-    socket_ = "vk-console-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     char dir[] = "/tmp/vk-console-XXXXXX";
     dir_ = mkdtemp(dir) != nullptr ? dir : "/tmp";
+    // The server's socket lives in the test's own directory and goes with it.
+    socket_ = dir_ + "/tmux.sock";
     std::string driver = Quoted(ALERT_DRIVER);
     for (const std::string& arg : driverArgs) driver += " " + Quoted(arg);
     std::ofstream(dir_ + "/run.sh") << earlier << "\n"
@@ -105,11 +105,12 @@ class TmuxPane {
   ~TmuxPane() {
     tmux("kill-server");
     std::remove((dir_ + "/run.sh").c_str());
+    std::remove(socket_.c_str());
     rmdir(dir_.c_str());
   }
 
   std::string tmux(const std::string& args) const {
-    return Run("env -u TMUX LANG=C.UTF-8 tmux -u -L " + socket_ + " -f /dev/null " + args +
+    return Run("env -u TMUX LANG=C.UTF-8 tmux -u -S " + socket_ + " -f /dev/null " + args +
                " 2>/dev/null");
   }
   std::string capture(bool escapes = false) const {
