@@ -88,9 +88,8 @@ std::optional<Value> DEFERROR(const Error& error) {
     return Value::Logical(false);
   }
 
-  std::string message = ERRORMESSAGE(error);
+  std::string message = MessageWithArguments(error);
   const std::string suffix = OsErrorSuffix(error);
-  if (error.Args) message += " Arguments: (" + ARGUMENTS(error) + ")";
 
   // In the box the suffix stands on a line of its own.
   const std::string boxText = suffix.empty() ? message : message + ";" + suffix;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "error/launch.h"
+
 namespace vk {
 
 namespace {
@@ -15,6 +17,12 @@ bool IsBlank(std::string_view text) {
 std::string OsErrorSuffix(const Error& error) {
   if (error.OsCode == 0) return {};
   return "(DOS Error " + std::to_string(error.OsCode) + ")";
+}
+
+std::string MessageWithArguments(const Error& error) {
+  std::string message = ops::ERRORMESSAGE(error);
+  if (error.Args) message += " Arguments: (" + ops::ARGUMENTS(error) + ")";
+  return message;
 }
 
 }  // namespace vk

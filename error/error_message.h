@@ -12,6 +12,10 @@ namespace vk {
 // "(DOS Error n)" for a record with an operating-system code, else "".
 std::string OsErrorSuffix(const Error& error);
 
+// ERRORMESSAGE followed, for a record with an argument list, by
+// " Arguments: (" + ARGUMENTS + ")": the message the handler shows.
+std::string MessageWithArguments(const Error& error);
+
 }  // namespace vk
 
 namespace vk::ops {

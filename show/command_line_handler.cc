@@ -12,8 +12,7 @@ constexpr uint16_t kOpenError = 21;
 }  // namespace
 
 std::string ErrorLine(const Error& error) {
-  std::string line = ops::ERRORMESSAGE(error);
-  if (error.Args) line += " Arguments: (" + ops::ARGUMENTS(error) + ")";
+  std::string line = MessageWithArguments(error);
   const std::string suffix = OsErrorSuffix(error);
   if (!suffix.empty()) line += " " + suffix;
   return line;
