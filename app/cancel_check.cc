@@ -6,13 +6,12 @@
 #include "console/console.h"
 #include "error/held_writes.h"
 #include "error/proc_chain.h"
+#include "platform/key_codes.h"
 #include "settings/settings.h"
 
 namespace vk {
 namespace {
 
-constexpr int kAltC = 302;
-constexpr int kAltD = 288;
 
 constexpr int kStepsBetweenChecks = 65536;
 
@@ -50,13 +49,13 @@ void CancelCheck() {
   if (!s.Cancel && !s.Debug) return;
   const int key = PollEvent(s.EventMask);
   if (key == 0) return;
-  if (key == kBreakKey || key == kAltC) {
+  if (key == kBreakKey || key == kKeyAltC) {
     if (!s.Cancel) return;
     // The report is the last thing the user sees: the records left so far are in the file.
     WriteHeldWrites();
     ReportCancel();
     TheRunState().requestQuit();
-  } else if (key != kAltD) {
+  } else if (key != kKeyAltD) {
     QueueKey(key);
   }
 }

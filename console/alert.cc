@@ -6,6 +6,7 @@
 #include "console/alert_layout.h"
 #include "console/input.h"
 #include "console/screen_ops.h"
+#include "platform/key_codes.h"
 #include "settings/settings.h"
 
 namespace vk::ops {
@@ -13,14 +14,6 @@ namespace {
 
 constexpr std::string_view kFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3 ";
 constexpr int kAllEvents = 255;
-constexpr int kEnter = 13;
-constexpr int kSpace = 32;
-constexpr int kEsc = 27;
-constexpr int kLeft = 19;
-constexpr int kShiftTab = 271;
-constexpr int kRight = 4;
-constexpr int kTab = 9;
-constexpr int kLeftClick = 1002;
 
 // Looked up once: the switch cannot change while the process runs.
 bool AlertsOff() {
@@ -74,19 +67,19 @@ int Choose(const AlertGeometry& g, const std::vector<std::string>& options,
     int chosen = 0;
     switch (code) {
       case 0:
-      case kEnter:
-      case kSpace: return static_cast<int>(current) + 1;
-      case kEsc: return 0;
-      case kLeftClick: chosen = ClickedOption(g, options); break;
-      case kLeft:
-      case kShiftTab:
+      case kKeyEnter:
+      case kKeySpace: return static_cast<int>(current) + 1;
+      case kKeyEsc: return 0;
+      case kMouseLeftDown: chosen = ClickedOption(g, options); break;
+      case kKeyLeft:
+      case kKeyShiftTab:
         if (count > 1) {
           current = current == 0 ? count - 1 : current - 1;
           waitSeconds = 0;
         }
         break;
-      case kRight:
-      case kTab:
+      case kKeyRight:
+      case kKeyTab:
         if (count > 1) {
           current = current + 1 == count ? 0 : current + 1;
           waitSeconds = 0;

@@ -24,11 +24,6 @@ constexpr int kMaskRightUp = 16;
 constexpr int kMaskMouse = kMaskMove | kMaskLeftDown | kMaskLeftUp | kMaskRightDown | kMaskRightUp;
 constexpr int kMaskKeyboard = 128;
 
-constexpr int kMouseMove = 1001;
-constexpr int kLeftDown = 1002;
-constexpr int kLeftUp = 1003;
-constexpr int kRightDown = 1004;
-constexpr int kRightUp = 1005;
 
 // The longest single wait for the terminal: a break signal that lands just
 // before a wait starts is still seen this soon.
@@ -62,14 +57,14 @@ int MouseCode(const InputEvent& event, int mask) {
     case MouseAction::Move: return Selected(mask, kMaskMove, kMouseMove);
     case MouseAction::LeftDown:
       s.lastButton = Button::Left;
-      return Selected(mask, kMaskLeftDown, kLeftDown);
+      return Selected(mask, kMaskLeftDown, kMouseLeftDown);
     case MouseAction::RightDown:
       s.lastButton = Button::Right;
-      return Selected(mask, kMaskRightDown, kRightDown);
+      return Selected(mask, kMaskRightDown, kMouseRightDown);
     case MouseAction::Release: {
       const Button button = std::exchange(s.lastButton, Button::None);
-      if (button == Button::Left) return Selected(mask, kMaskLeftUp, kLeftUp);
-      if (button == Button::Right) return Selected(mask, kMaskRightUp, kRightUp);
+      if (button == Button::Left) return Selected(mask, kMaskLeftUp, kMouseLeftUp);
+      if (button == Button::Right) return Selected(mask, kMaskRightUp, kMouseRightUp);
       return 0;
     }
   }

@@ -10,11 +10,10 @@
 
 #include <optional>
 
+#include "platform/key_codes.h"
 #include "table/value/value.h"
 
 namespace vk {
-
-inline constexpr int kBreakKey = 256;
 
 // Takes at most one event and returns its code without queueing it; 0 when
 // none came or the mask does not select it. A pending break counts as 256.

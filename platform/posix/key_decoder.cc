@@ -332,7 +332,7 @@ DecodedInput DecodeInput(std::string_view bytes, bool complete) {
   if (b == kEsc) return EscapeInput(bytes, complete);
   if (b == 0x00) return Ignored(1);  // Ctrl+Space: a key without a character
   if (b == 0x7F || b == 0x08) return Key(kCodes[kBackspace].none, 1);
-  if (b == 0x1C) return Key(kBreakKeyCode, 1);  // Ctrl+\ stands for Ctrl+Break
+  if (b == 0x1C) return Key(kBreakKey, 1);  // Ctrl+\ stands for Ctrl+Break
   if (b < 0x80) return Key(b, 1);
   return Utf8Input(bytes, complete);
 }

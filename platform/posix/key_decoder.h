@@ -9,11 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key_codes.h"
 #include "platform/terminal.h"
 
 namespace vk::platform {
-
-inline constexpr int kBreakKeyCode = 256;
 
 struct DecodedInput {
   enum class Status { Event, Ignored, NeedMore };
