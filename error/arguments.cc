@@ -12,7 +12,6 @@ namespace vk {
 namespace {
 
 constexpr int kIntegerWidth = 10;
-constexpr int kWideNumberWidth = 20;
 
 char TypeLetter(const Value& value) {
   switch (value.kind) {
@@ -36,10 +35,10 @@ char TypeLetter(const Value& value) {
 // A number without a usable display width of its own gets the width a field
 // read would give it.
 int DisplayWidth(const Value& number) {
-  if (number.width > 0 && number.width < 100) return number.width;
-  if (number.kind == ValueKind::Integer) return kIntegerWidth;
-  const double d = number.floating;
-  return (!std::isfinite(d) || d >= 1e10 || d <= -999999999.0) ? kWideNumberWidth : kIntegerWidth;
+  if (number.kind == ValueKind::Integer) {
+    return number.width > 0 && number.width < 100 ? number.width : kIntegerWidth;
+  }
+  return FloatingDisplayWidth(number.width, number.floating);
 }
 
 // Right-aligned in the display width (the integer part's width, plus the point

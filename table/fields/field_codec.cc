@@ -141,12 +141,6 @@ void EncodeDouble(const Value& value, uint8_t* bytes) {
 
 }  // namespace
 
-int32_t FloatingDisplayWidth(int32_t computedWidth, double value) {
-  if (computedWidth > 0 && computedWidth < 100) return computedWidth;
-  const bool wide = std::isnan(value) || value >= 1e10 || value <= -999999999.0;
-  return wide ? 20 : 10;
-}
-
 void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out) {
   if (field.kind != FieldKind::Character) {
     out = DecodeField(field, bytes);

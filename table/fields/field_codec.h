@@ -32,8 +32,4 @@ enum class EncodeResult : uint8_t {
 // Writes the value into the field.length bytes at `bytes`.
 EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes);
 
-// The display width a floating value read from a field gets when the width
-// computed from the field is 0 or less, or 100 or more.
-int32_t FloatingDisplayWidth(int32_t computedWidth, double value);
-
 }  // namespace vk

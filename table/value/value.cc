@@ -56,6 +56,12 @@ double Value::asDouble() const {
   return kind == ValueKind::Integer ? static_cast<double>(integer) : floating;
 }
 
+int32_t FloatingDisplayWidth(int32_t computedWidth, double value) {
+  if (computedWidth > 0 && computedWidth < 100) return computedWidth;
+  const bool wide = std::isnan(value) || value >= 1e10 || value <= -999999999.0;
+  return wide ? 20 : 10;
+}
+
 int64_t Value::asInteger() const {
   if (kind == ValueKind::Integer) return integer;
   if (kind != ValueKind::Floating || std::isnan(floating)) return 0;

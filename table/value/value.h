@@ -44,4 +44,9 @@ struct Value {
   int64_t asInteger() const;
 };
 
+// The display width a floating value gets when the width computed for it is 0
+// or less, or 100 or more: 20 for values of 10^10 or more, of -999999999 or
+// less and for non-numbers, 10 otherwise.
+int32_t FloatingDisplayWidth(int32_t computedWidth, double value);
+
 }  // namespace vk
