@@ -12,7 +12,8 @@ namespace vk {
 class StepCounter {
  public:
   // Pays `steps` steps, checking for a cancel each time the counter runs out.
-  void pay(int steps) {
+  // Inlined: every statement of every record pays.
+  [[gnu::always_inline]] void pay(int steps) {
     if (steps < untilCheck_) {
       untilCheck_ -= steps;
     } else {

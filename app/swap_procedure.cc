@@ -12,11 +12,12 @@ namespace {
 
 // Every statement begins by making its line current and paying its steps;
 // a cancel accepted there stops the procedure before the statement runs.
-// The process-wide pieces it touches are looked up once, not per statement.
+// The process-wide pieces it touches are looked up once, not per statement,
+// and the beginning is inlined into every statement of the loop.
 class Statements {
  public:
   Statements() : procs_(Procs()), steps_(Steps()), run_(TheRunState()) {}
-  [[nodiscard]] bool begin(SwapLine line, int steps) {
+  [[nodiscard, gnu::always_inline]] bool begin(SwapLine line, int steps) {
     procs_.setLine(line);
     steps_.pay(steps);
     return !run_.quitRequested();
@@ -50,23 +51,25 @@ void MAIN() {
   FieldName komu("KOMU");
   FieldName automobile("AUTO");
   FieldName trasa("TRASA");
-  // Each value read is stored before the next read, so one value serves every
-  // read and keeps its storage from record to record.
-  Value value;
+  // Each field's value has its own storage, kept from record to record: a
+  // read then only copies the field's bytes over bytes of the same length.
+  Value komuValue;
+  Value trasaValue;
+  Value autoValue;
   const Value empty = Value::Text("");
   const std::optional<Value> one = Value::Integer(1);
   for (;;) {
     if (!statements.begin(kLineLoopTest, 6)) return;
     if (ops::EOF_()) break;
     if (!statements.begin(kLineKomuToAuto, 3)) return;
-    ReadName(komu, value);
-    StoreField(automobile, value);
+    ReadName(komu, komuValue);
+    StoreField(automobile, komuValue);
     if (!statements.begin(kLineTrasaToKomu, 3)) return;
-    ReadName(trasa, value);
-    StoreField(komu, value);
+    ReadName(trasa, trasaValue);
+    StoreField(komu, trasaValue);
     if (!statements.begin(kLineAutoToTrasa, 3)) return;
-    ReadName(automobile, value);
-    StoreField(trasa, value);
+    ReadName(automobile, autoValue);
+    StoreField(trasa, autoValue);
     if (!statements.begin(kLineBlankAuto, 3)) return;
     StoreField(automobile, empty);
     if (!statements.begin(kLineSkip, 6)) return;

@@ -21,16 +21,15 @@ constexpr std::size_t kMaxFileName = 255;
 struct AreaTable {
   std::map<uint16_t, std::unique_ptr<WorkArea>> areas;  // ascending number
   uint16_t current = 1;
-  // The area at `current`, kept with it: every field read and store asks for it.
-  WorkArea* currentArea = nullptr;
   bool networkError = false;
 
   void findCurrent();
 };
 
-// Apart from the table, so that asking for it needs no first-use check: field
-// names ask at every read and store.
+// Apart from the table, so that asking for them needs no first-use check:
+// every field read and store and every record operation asks.
 constinit uint64_t areaChanges = 1;
+constinit WorkArea* currentArea = nullptr;  // the area at the table's `current`
 
 void AreaTable::findCurrent() {
   const auto it = areas.find(current);
@@ -81,7 +80,7 @@ WorkArea* AreaAt(uint16_t number) {
   return it == Areas().areas.end() ? nullptr : it->second.get();
 }
 
-WorkArea* CurrentArea() { return Areas().currentArea; }
+WorkArea* CurrentArea() { return currentArea; }
 
 uint64_t WorkAreaChanges() { return areaChanges; }
 
@@ -100,7 +99,7 @@ WorkArea* CreateWorkArea(const TableDriver& driver) {
   }
   auto& slot = table.areas[table.current];
   slot = std::make_unique<WorkArea>(table.current, driver);
-  table.currentArea = slot.get();
+  currentArea = slot.get();
   ++areaChanges;
   return slot.get();
 }
@@ -178,7 +177,7 @@ void CloseAllWorkAreas() {
   }
   table.areas.clear();
   table.current = 1;
-  table.currentArea = nullptr;
+  currentArea = nullptr;
   ++areaChanges;
 }
 
@@ -298,31 +297,26 @@ void DBSKIP(const std::optional<Value>& count) {
 }
 
 bool EOF_() {
-  ProcFrame frame("EOF");
   const WorkArea* area = OpenCurrentArea();
   return area == nullptr || area->eof();
 }
 
 bool BOF() {
-  ProcFrame frame("BOF");
   const WorkArea* area = OpenCurrentArea();
   return area == nullptr || area->bof();
 }
 
 uint32_t RECNO() {
-  ProcFrame frame("RECNO");
   const WorkArea* area = OpenCurrentArea();
   return area == nullptr ? 0 : area->recordNumber();
 }
 
 uint32_t RECCOUNT() {
-  ProcFrame frame("RECCOUNT");
   WorkArea* area = OpenCurrentArea();
   return area == nullptr ? 0 : area->recordCount();
 }
 
 uint32_t LASTREC() {
-  ProcFrame frame("LASTREC");
   WorkArea* area = OpenCurrentArea();
   return area == nullptr ? 0 : area->recordCount();
 }
@@ -336,7 +330,6 @@ bool DELETED() {
 }
 
 bool NETERR(std::optional<bool> set) {
-  ProcFrame frame("NETERR");
   const bool was = NetworkError();
   if (set) SetNetworkError(*set);
   return was;

@@ -67,6 +67,9 @@ void DBUSEAREA(std::optional<Value> newArea, std::optional<Value> driver,
                std::optional<Value> codePage);
 void DBGOTOP();
 void DBSKIP(const std::optional<Value>& count = std::nullopt);
+// EOF_, BOF, RECNO, RECCOUNT, LASTREC and NETERR only answer from the work
+// area's state and never reach the error handler, so they add no procedure
+// level; DELETED may read the record and does.
 bool EOF_();
 bool BOF();
 uint32_t RECNO();

@@ -139,16 +139,21 @@ void EncodeDouble(const Value& value, uint8_t* bytes) {
   WriteLittleEndian(bits, kDoubleLength, bytes);
 }
 
+// Out of line, so that the temporaries of a new value weigh only on the reads
+// that make one, not on every read of a text into a text.
+[[gnu::noinline]] void DecodeAnew(const FieldDesc& field, const uint8_t* bytes, Value& out) {
+  out = DecodeField(field, bytes);
+}
+
 }  // namespace
 
 void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out) {
-  if (field.kind != FieldKind::Character) {
-    out = DecodeField(field, bytes);
+  if (field.kind != FieldKind::Character || !out.isText()) {
+    DecodeAnew(field, bytes, out);
     return;
   }
   // A text value has nothing but its bytes and the memo mark. A text of the
   // field's width already there is overwritten in place.
-  if (!out.isText()) out = Value::Text({});
   if (out.text.size() == field.length) {
     std::memcpy(out.text.data(), bytes, field.length);
   } else {

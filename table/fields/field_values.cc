@@ -60,6 +60,11 @@ bool PutMemoValue(WorkArea& area, int fieldNumber, const Value& value) {
   return true;
 }
 
+// Out of line: its temporaries would otherwise weigh on every read.
+[[gnu::noinline]] void ReadMemoValue(WorkArea& area, int fieldNumber, Value& out) {
+  out = Value::Text(area.ReadMemo(fieldNumber), true);
+}
+
 const FieldDesc* FieldAt(const WorkArea& area, int fieldNumber) {
   const auto& fields = area.fields();
   if (fieldNumber < 1 || static_cast<size_t>(fieldNumber) > fields.size()) return nullptr;
@@ -87,7 +92,7 @@ bool WorkArea::GetValue(int fieldNumber, Value& out) {
   const FieldDesc* field = FieldAt(*this, fieldNumber);
   if (field == nullptr || !LoadRecord()) return false;
   if (field->kind == FieldKind::Memo) {
-    out = Value::Text(ReadMemo(fieldNumber), true);
+    ReadMemoValue(*this, fieldNumber, out);
   } else {
     DecodeField(*field, recordBuffer() + field->offset, out);
   }
@@ -99,8 +104,11 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
   if (field == nullptr) return false;
   if (field->kind == FieldKind::Memo) return PutMemoValue(*this, fieldNumber, value);
 
-  const StoreStart start = StartStore(*this);
-  if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
+  // A record already changed is loaded, positioned and marked.
+  if (!recordChanged_) {
+    const StoreStart start = StartStore(*this);
+    if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
+  }
   switch (EncodeField(*field, value, recordBuffer() + field->offset)) {
     case EncodeResult::Written:
       RewriteDeletionFlag(*this);
