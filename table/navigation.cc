@@ -246,9 +246,16 @@ bool WorkArea::writeChangedRecord() {
   return WriteHeldRecords() && WriteRecordBytes();
 }
 
+bool WorkArea::writeHeld() {
+  const uint64_t held = window_.heldBytes();
+  const bool written = window_.writeHeld();
+  flusher_.noteWritten(held - window_.heldBytes());
+  return written;
+}
+
 bool WorkArea::WriteHeldRecords() {
   if (!window_.hasHeld()) return true;
-  const bool written = window_.writeHeld();
+  const bool written = writeHeld();
   dataWritten_ = true;
   if (written) return true;
   // As after a failed write-back, the area stays on its record: if that one
@@ -263,7 +270,7 @@ void WorkArea::WriteHeldRecordsQuietly() {
   // After a failed write the records wait for the next move, commit or close,
   // which report the failure if it happens again.
   if (!window_.hasHeld() || window_.writeFailed()) return;
-  (void)window_.writeHeld();
+  (void)writeHeld();
   dataWritten_ = true;
 }
 

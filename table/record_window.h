@@ -59,6 +59,7 @@ class RecordWindow {
   [[nodiscard]] bool holdBack(uint32_t recordNumber, const uint8_t* bytes);
 
   bool hasHeld() const { return heldEnd_ > heldFirst_; }
+  uint64_t heldBytes() const { return uint64_t{heldEnd_ - heldFirst_} * recordLength_; }
   bool isHeld(uint32_t recordNumber) const {
     return recordNumber >= heldFirst_ && recordNumber < heldEnd_;
   }

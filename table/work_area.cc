@@ -44,7 +44,8 @@ WorkArea::WorkArea(uint16_t number, const TableDriver& driver) : number_(number)
 
 WorkArea::~WorkArea() {
   // Only a close whose write-back failed leaves files open; the record is
-  // given up with the area.
+  // given up with the area. No flush may run on a closed handle.
+  (void)flusher_.stop();
   if (tableFile_ != kNoFile) FileClose(tableFile_);
   if (memoFile_ != kNoFile) FileClose(memoFile_);
 }
@@ -164,6 +165,7 @@ bool WorkArea::Open(const OpenRequest& request) {
   }
   if (!shared_) {
     window_.attach(tableFile_, headerLength_, recordLength_);
+    if (!readOnly_ && settings.FlushToDisk) flusher_.attach(tableFile_);
     SetHeldWritesFlush(&WriteHeldRecordsOfAllAreas);
   }
   return GotoFirst();
@@ -310,6 +312,9 @@ bool WorkArea::closeBaseLayer() {
     UnlockAll();
     if (headerUpdateNeeded_) (void)WriteHeader();
     if (TheSettings().FlushToDisk) (void)CommitToDisk();
+    // With flushing turned off since the open, a background failure goes
+    // unreported, as any write that was never flushed.
+    (void)flusher_.stop();
     FileClose(tableFile_);
     setTableFile(kNoFile);
     window_.detach();
@@ -335,22 +340,26 @@ bool WorkArea::CommitToDisk() {
   if (headerUpdateNeeded_) (void)WriteHeader();
   // A flush the system refuses may have lost what was written: a write
   // error, not a success.
-  const auto flushed = [this](FileHandle file, const std::string& name) {
+  // A flush in the background may have met the failure before this one.
+  const auto flushed = [this](FileHandle file, const std::string& name,
+                              win32::Code earlierFailure) {
     FileCommit(file);
-    if (LastFileError() == 0) return true;
+    const uint16_t code =
+        earlierFailure != win32::kSuccess ? static_cast<uint16_t>(earlierFailure) : LastFileError();
+    if (code == 0) return true;
     Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, name,
-                                LastFileError(), 0);
+                                code, 0);
     (void)raiseAreaError(*this, error);
     return false;
   };
   if (TheSettings().FlushToDisk) {
     if (dataWritten_) {
-      if (!flushed(tableFile_, tableFileName_)) return false;
+      if (!flushed(tableFile_, tableFileName_, flusher_.stop())) return false;
       dataWritten_ = false;
     }
     // Memo layer.
     if (memoFile_ != kNoFile && memoWritten_) {
-      if (!flushed(memoFile_, memoFileName_)) return false;
+      if (!flushed(memoFile_, memoFileName_, win32::kSuccess)) return false;
       memoWritten_ = false;
     }
   }

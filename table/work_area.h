@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "error/error.h"
+#include "fs/background_flush.h"
 #include "fs/file_access.h"
 #include "table/drivers.h"
 #include "table/field_desc.h"
@@ -176,6 +177,7 @@ class WorkArea {
   [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
   [[nodiscard]] bool writeChangedRecord();
   [[nodiscard]] bool writeBackAll();
+  [[nodiscard]] bool writeHeld();  // the window's held records, counted for the flusher
   void recountIfShared();
 
   // Locks (locks.cc).
@@ -222,6 +224,9 @@ class WorkArea {
   std::vector<FieldDesc> fields_;
   std::vector<uint8_t> record_;
   RecordWindow window_;  // exclusive use only
+  // Exclusive use with flushing on: the table is flushed while the work goes
+  // on, so the flush at close or commit has little left to do.
+  BackgroundFlush flusher_;
 
   // Position and buffer.
   uint32_t recordNumber_ = 0;

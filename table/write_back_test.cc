@@ -157,5 +157,52 @@ TEST_F(WriteBack, AFailedWriteAtCloseLeavesTheTableOpen) {
   TheRunState().reset();
 }
 
+// A table bigger than the bytes between two background flushes, written in
+// exclusive use: a flush already runs while the records are written, and the
+// flush at close must still report a failure that only the background met.
+TEST_F(WriteBack, AFlushThatFailedInTheBackgroundIsReportedAtClose) {
+  const struct {
+    const char* name;
+    bool failBackgroundFlush;
+  } cases[] = {{"every flush succeeds", false}, {"the first flush fails", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedHandler handler({}, HandlerAnswer::Quit());
+    DbfBuilder table("V C 254, W C 254, X C 254, Y C 254");
+    const uint32_t records = BackgroundFlush::kBytesBetweenFlushes / 1017 + 100;
+    for (uint32_t i = 0; i < records; ++i) table.record({"r"});
+    table.writeTo(Path("zo.dbf"));
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    faults_.resetCounts();
+    faults_.clearFaults();
+    if (c.failBackgroundFlush) faults_.failCall({FileOp::Flush}, 1, win32::kDiskFull);
+    const std::string changed(254, 'z');
+    for (ops::DBGOTOP(); !ops::EOF_(); ops::DBSKIP()) Store(changed);
+    const std::string tableName = Area()->tableFileName();
+    if (c.failBackgroundFlush) {
+      EXPECT_THROW(CloseAllWorkAreas(), QuitUnwind);
+      TheRunState().reset();
+      CloseAllWorkAreas();
+    } else {
+      CloseAllWorkAreas();
+    }
+
+    EXPECT_GE(faults_.calls(FileOp::Flush), 2) << "one in the background, one at close";
+    if (c.failBackgroundFlush) {
+      ASSERT_EQ(handler.seen().size(), 1u);
+      const Error& error = handler.seen()[0];
+      EXPECT_EQ(error.GenCode, 24);
+      EXPECT_EQ(error.SubCode, 1011);
+      EXPECT_EQ(error.OsCode, win32::kDiskFull);
+      EXPECT_EQ(error.FileName, tableName);
+    } else {
+      EXPECT_TRUE(handler.seen().empty());
+    }
+    const std::string file = ReadFileBytes(Path("zo.dbf"));
+    EXPECT_EQ(file.substr(table.recordOffset(records) + 1, 254), changed);
+  }
+}
+
 }  // namespace
 }  // namespace vk

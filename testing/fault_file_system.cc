@@ -19,14 +19,37 @@ using platform::Result;
 
 void FaultFileSystem::failCall(std::initializer_list<FileOp> ops, int n, win32::Code code,
                                Persistence persistence) {
+  std::lock_guard lock(mutex_);
   faults_.push_back({Bits(ops), n, 0, persistence == Persistence::FromThenOn, code, 0});
 }
 
 void FaultFileSystem::shortenCall(std::initializer_list<FileOp> ops, int n, uint32_t bytes) {
+  std::lock_guard lock(mutex_);
   faults_.push_back({Bits(ops), n, 0, false, win32::kSuccess, bytes});
 }
 
+void FaultFileSystem::clearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+int FaultFileSystem::calls(FileOp op) const {
+  std::lock_guard lock(mutex_);
+  return calls_[static_cast<size_t>(op)];
+}
+
+void FaultFileSystem::resetCounts() {
+  std::lock_guard lock(mutex_);
+  calls_.fill(0);
+}
+
+int FaultFileSystem::faultsFired() const {
+  std::lock_guard lock(mutex_);
+  return fired_;
+}
+
 FaultFileSystem::Verdict FaultFileSystem::count(FileOp op) {
+  std::lock_guard lock(mutex_);
   ++calls_[static_cast<size_t>(op)];
   Verdict verdict;
   for (Fault& fault : faults_) {

@@ -3,12 +3,14 @@
 // then on), or lets the Nth read or write move fewer bytes than asked. It
 // counts the calls of every operation, so tests can also prove how many
 // system calls a piece of work took. With no fault set it passes every call
-// through unchanged.
+// through unchanged. Calls may come from several threads (a table's
+// background flush runs on its own); the counts are read once they are done.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -35,12 +37,12 @@ class FaultFileSystem final : public platform::FileSystem {
   // Lets the nth transfer among `ops` (Read, Write, ReadAt, WriteAt) move at
   // most `bytes` bytes; it reports success.
   void shortenCall(std::initializer_list<FileOp> ops, int n, uint32_t bytes);
-  void clearFaults() { faults_.clear(); }
+  void clearFaults();
 
-  int calls(FileOp op) const { return calls_[static_cast<size_t>(op)]; }
-  void resetCounts() { calls_.fill(0); }
+  int calls(FileOp op) const;
+  void resetCounts();
   // How many calls a fault has changed since the faults were set.
-  int faultsFired() const { return fired_; }
+  int faultsFired() const;
 
   platform::Result<platform::FileId> open(std::string_view name,
                                           const platform::OpenRequest& request) override;
@@ -86,6 +88,7 @@ class FaultFileSystem final : public platform::FileSystem {
   uint32_t limit(const Verdict& verdict, uint32_t count) const;
 
   platform::FileSystem& inner_;
+  mutable std::mutex mutex_;  // guards what follows
   std::vector<Fault> faults_;
   std::array<int, kFileOpCount> calls_{};
   int fired_ = 0;
