@@ -86,6 +86,28 @@ Error NoVariableError(std::string_view name) {
                           std::string(name), 0, kCanRetry);
 }
 
+// A name that stands for no field is raised until a retry finds one. Out of
+// line, so that a read or store that finds its field pays nothing for this.
+[[gnu::noinline]] void ReadNameRetrying(FieldName& name, Value& value) {
+  // Then a variable of that name: the tool defines none.
+  Error error = NoVariableError(name.name());  // one record for every retry, so that Tries counts them
+  for (;;) {
+    if (launchError(error) != ErrorAction::Retry) {
+      value = Value::Nil();
+      return;
+    }
+    if (ReadField(name, value)) return;
+  }
+}
+
+[[gnu::noinline]] void StoreFieldRetrying(FieldName& name, const Value& value) {
+  Error error = NoVariableError(name.name());
+  for (;;) {
+    if (launchError(error) != ErrorAction::Retry) return;
+    if (StoreOnce(name, value)) return;
+  }
+}
+
 }  // namespace
 
 bool WorkArea::GetValue(int fieldNumber, Value& out) {
@@ -141,15 +163,7 @@ Value ReadName(std::string_view name) {
 
 void ReadName(FieldName& name, Value& value) {
   if (ReadField(name, value)) return;
-  // Then a variable of that name: the tool defines none.
-  Error error = NoVariableError(name.name());  // one record for every retry, so that Tries counts them
-  for (;;) {
-    if (launchError(error) != ErrorAction::Retry) {
-      value = Value::Nil();
-      return;
-    }
-    if (ReadField(name, value)) return;
-  }
+  ReadNameRetrying(name, value);
 }
 
 void StoreField(std::string_view name, const Value& value) {
@@ -159,11 +173,7 @@ void StoreField(std::string_view name, const Value& value) {
 
 void StoreField(FieldName& name, const Value& value) {
   if (StoreOnce(name, value)) return;
-  Error error = NoVariableError(name.name());
-  for (;;) {
-    if (launchError(error) != ErrorAction::Retry) return;
-    if (StoreOnce(name, value)) return;
-  }
+  StoreFieldRetrying(name, value);
 }
 
 }  // namespace vk
