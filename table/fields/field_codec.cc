@@ -185,11 +185,13 @@ Value DecodeField(const FieldDesc& field, const uint8_t* bytes) {
 }
 
 EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes) {
+  // The kind of nearly every store, tested before the jump of the switch.
+  if (field.kind == FieldKind::Character) {
+    if (!value.isText()) return EncodeResult::TypeError;
+    EncodeCharacter(field, value.text, bytes);
+    return EncodeResult::Written;
+  }
   switch (field.kind) {
-    case FieldKind::Character:
-      if (!value.isText()) return EncodeResult::TypeError;
-      EncodeCharacter(field, value.text, bytes);
-      return EncodeResult::Written;
     case FieldKind::Numeric:
       if (!value.isNumber()) return EncodeResult::TypeError;
       // On overflow the text is already all stars.
@@ -211,7 +213,8 @@ EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* by
       if (!value.isNumber()) return EncodeResult::TypeError;
       EncodeDouble(value, bytes);
       return EncodeResult::Written;
-    case FieldKind::Memo:  // the memo layer's business
+    case FieldKind::Character:  // above
+    case FieldKind::Memo:       // the memo layer's business
       break;
   }
   return EncodeResult::TypeError;
