@@ -195,6 +195,8 @@ bool WorkArea::ReadRecordBytes() {
 }
 
 bool WorkArea::WriteRecordBytes() {
+  // The records read ahead may include this one, as it was.
+  if (!shared_) window_.forgetReadAhead();
   const uint32_t written = FileWriteAt(tableFile_, record_.data(), recordLength_,
                                        RecordOffset(recordNumber_));
   if (written == recordLength_) return true;

@@ -15,7 +15,14 @@ void RecordWindow::attach(FileHandle file, uint16_t headerLength, uint16_t recor
 }
 
 void RecordWindow::detach() {
-  *this = RecordWindow();
+  reader_.stop();
+  file_ = kNoFile;
+  headerLength_ = recordLength_ = 0;
+  bytes_ = {};
+  ahead_ = {};
+  aheadFirst_ = first_ = count_ = heldFirst_ = heldEnd_ = 0;
+  writeFailed_ = false;
+  lastLoad_ = run_ = 0;
 }
 
 bool RecordWindow::noteLoad(uint32_t recordNumber) {
@@ -24,16 +31,49 @@ bool RecordWindow::noteLoad(uint32_t recordNumber) {
   return run_ >= kRunBeforeReadAhead;
 }
 
+uint32_t RecordWindow::capacity() const {
+  return static_cast<uint32_t>(std::max<std::size_t>(1, kBytes / recordLength_));
+}
+
 bool RecordWindow::fill(uint32_t recordNumber, uint32_t lastRecord) {
-  const uint32_t capacity =
-      static_cast<uint32_t>(std::max<std::size_t>(1, kBytes / recordLength_));
-  if (bytes_.empty()) bytes_.resize(static_cast<std::size_t>(capacity) * recordLength_);
-  const uint32_t wanted = std::min(capacity, lastRecord - recordNumber + 1);
+  if (takeReadAhead(recordNumber)) {
+    startReadAhead(lastRecord);
+    return true;
+  }
+  if (bytes_.empty()) bytes_.resize(static_cast<std::size_t>(capacity()) * recordLength_);
+  const uint32_t wanted = std::min(capacity(), lastRecord - recordNumber + 1);
   const uint32_t got = FileReadAt(file_, bytes_.data(), wanted * recordLength_,
                                   dbf::RecordOffset(headerLength_, recordLength_, recordNumber));
   first_ = recordNumber;
   count_ = got / recordLength_;
-  return count_ > 0;
+  if (count_ == 0) return false;
+  startReadAhead(lastRecord);
+  return true;
+}
+
+bool RecordWindow::takeReadAhead(uint32_t recordNumber) {
+  if (!reader_.busy()) return false;
+  const uint32_t got = reader_.finish();
+  if (aheadFirst_ != recordNumber || got < recordLength_) return false;
+  bytes_.swap(ahead_);
+  first_ = recordNumber;
+  count_ = got / recordLength_;
+  return true;
+}
+
+void RecordWindow::startReadAhead(uint32_t lastRecord) {
+  const uint32_t next = first_ + count_;
+  if (next > lastRecord || next < first_) return;
+  const uint32_t wanted = std::min(capacity(), lastRecord - next + 1);
+  ahead_.resize(static_cast<std::size_t>(capacity()) * recordLength_);
+  if (reader_.start(file_, ahead_.data(), wanted * recordLength_,
+                    dbf::RecordOffset(headerLength_, recordLength_, next))) {
+    aheadFirst_ = next;
+  }
+}
+
+void RecordWindow::forgetReadAhead() {
+  if (reader_.busy()) (void)reader_.finish();
 }
 
 bool RecordWindow::holdBack(uint32_t recordNumber, const uint8_t* bytes) {

@@ -11,14 +11,23 @@
 // area has left reaches the file before the user can see anything, and a
 // process killed in between leaves exchanged records, then untouched ones.
 //
+// While the area works on the window's records, the records after them are
+// read on a thread of its own (background_read.h) into a second buffer,
+// which takes the window's place at the next fill when it holds the records
+// asked for; otherwise the fill reads as before. A table write that the
+// window does not make itself (a record written on its own, an appended one)
+// must drop what was read ahead first: forgetReadAhead.
+//
 // States: empty -> holding records [first, first + count) -> some of them held
 // back, run [heldFirst, heldEnd) -> written (none held) -> refilled elsewhere.
+// Beside them: nothing read ahead, or records from the window's end on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "fs/background_read.h"
 #include "fs/file_access.h"
 
 namespace vk {
@@ -35,7 +44,8 @@ class RecordWindow {
 
   // Where the records lie: the table file, its header length and record length.
   void attach(FileHandle file, uint16_t headerLength, uint16_t recordLength);
-  // Forgets everything, held records included, and gives the memory back.
+  // Forgets everything, held records included, and gives the memory back;
+  // a read ahead under way is waited for, so the file may be closed after.
   void detach();
 
   // Counts loads one after the other; true when the load of `recordNumber`
@@ -49,10 +59,14 @@ class RecordWindow {
     return bytes_.data() + static_cast<std::size_t>(recordNumber - first_) * recordLength_;
   }
 
-  // Reads records from `recordNumber` on, at most up to `lastRecord`, with one
-  // call. False when not even that record could be read (the file layer's
-  // code tells why); nothing may be held back when it is called.
+  // Holds records from `recordNumber` on, at most up to `lastRecord`: those
+  // read ahead when they start there, else read with one call; then starts
+  // reading the next ones ahead. False when not even that record could be
+  // read (the file layer's code tells why); nothing may be held back when it
+  // is called.
   [[nodiscard]] bool fill(uint32_t recordNumber, uint32_t lastRecord);
+  // Waits for a read ahead under way and drops what it read.
+  void forgetReadAhead();
 
   // Keeps the record's bytes as written back. False when the window does not
   // hold the record or it does not join the held run; nothing changes then.
@@ -71,10 +85,18 @@ class RecordWindow {
   [[nodiscard]] bool writeHeld();
 
  private:
+  uint32_t capacity() const;  // records per fill
+  // The read ahead, when it holds `recordNumber` on, becomes the window.
+  bool takeReadAhead(uint32_t recordNumber);
+  void startReadAhead(uint32_t lastRecord);
+
   FileHandle file_ = kNoFile;
   uint16_t headerLength_ = 0;
   uint16_t recordLength_ = 0;
   std::vector<uint8_t> bytes_;  // allocated by the first fill
+  std::vector<uint8_t> ahead_;  // allocated by the first read ahead
+  uint32_t aheadFirst_ = 0;     // the first record read into ahead_
+  BackgroundRead reader_;
   uint32_t first_ = 0;
   uint32_t count_ = 0;
   uint32_t heldFirst_ = 0;

@@ -113,6 +113,12 @@ TEST_F(RecordWindowTest, AnyWalkReadsAndLeavesWhatRecordByRecordWould) {
   };
   std::vector<Step> walk;
   for (int i = 0; i < 40; ++i) walk.push_back({Step::Skip, 1, i % 3 != 0});
+  // Into the records read ahead, changed there and written on their own,
+  // then back and on through them: they must not come back as read ahead.
+  walk.push_back({Step::Go, static_cast<int32_t>(kSingles + kPerWindow + 5), true});
+  walk.push_back({Step::Go, 41, false});
+  for (uint32_t i = 0; i < kPerWindow; ++i) walk.push_back({Step::Skip, 1, false});
+  walk.push_back({Step::Go, 41, false});
   walk.push_back({Step::Skip, -25, true});  // back into the held run
   for (int i = 0; i < 10; ++i) walk.push_back({Step::Skip, 1, false});
   walk.push_back({Step::Go, static_cast<int32_t>(kPerWindow), true});  // ahead, not next to the run

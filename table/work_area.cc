@@ -46,6 +46,7 @@ WorkArea::~WorkArea() {
   // Only a close whose write-back failed leaves files open; the record is
   // given up with the area. No flush may run on a closed handle.
   (void)flusher_.stop();
+  window_.detach();
   if (tableFile_ != kNoFile) FileClose(tableFile_);
   if (memoFile_ != kNoFile) FileClose(memoFile_);
 }
@@ -315,9 +316,9 @@ bool WorkArea::closeBaseLayer() {
     // With flushing turned off since the open, a background failure goes
     // unreported, as any write that was never flushed.
     (void)flusher_.stop();
+    window_.detach();
     FileClose(tableFile_);
     setTableFile(kNoFile);
-    window_.detach();
   }
   closeMemoLayer();
   record_.clear();

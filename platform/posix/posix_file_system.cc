@@ -159,6 +159,7 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 PosixFileSystem::OpenFile* PosixFileSystem::known(FileId file) {
+  std::lock_guard lock(filesMutex_);
   auto found = files_.find(file);
   return found == files_.end() ? nullptr : &found->second;
 }
@@ -166,6 +167,7 @@ PosixFileSystem::OpenFile* PosixFileSystem::known(FileId file) {
 PosixFileSystem::OpenFile* PosixFileSystem::adopt(FileId file) {
   if (OpenFile* record = known(file)) return record;
   if (fcntl(file, F_GETFD) < 0) return nullptr;
+  std::lock_guard lock(filesMutex_);
   return &files_[file];
 }
 
@@ -185,12 +187,18 @@ Result<FileId> PosixFileSystem::open(std::string_view name, const OpenRequest& r
     ::close(descriptor.fd);
     return {kNoFileId, code};
   }
-  files_[descriptor.fd] = OpenFile{Reads(request.access), Writes(request.access), {}};
+  {
+    std::lock_guard lock(filesMutex_);
+    files_[descriptor.fd] = OpenFile{Reads(request.access), Writes(request.access), {}};
+  }
   return {descriptor.fd, win32::kSuccess};
 }
 
 win32::Code PosixFileSystem::close(FileId file) {
-  files_.erase(file);
+  {
+    std::lock_guard lock(filesMutex_);
+    files_.erase(file);
+  }
   // After EINTR the descriptor is gone all the same.
   if (::close(file) != 0 && errno != EINTR) return Win32FromErrno(errno);
   return win32::kSuccess;

@@ -2,10 +2,12 @@
 // '/' right before the system call; nothing else is rewritten, so lookups
 // are case-sensitive. Handles are descriptors; 0, 1 and 2 are the standard
 // streams. Sharing follows share_modes.h, byte-range locks are
-// open-file-description locks, flush is fsync.
+// open-file-description locks, flush is fsync. Transfers and flushes of
+// different handles may come from different threads.
 #pragma once
 
 #include <map>
+#include <mutex>
 
 #include "platform/file_system.h"
 #include "platform/posix/held_locks.h"
@@ -56,6 +58,10 @@ class PosixFileSystem final : public FileSystem {
   // a handle that is not open.
   OpenFile* adopt(FileId file);
 
+  // Guards the map itself: a table's background reads and flushes look up
+  // their handle while the main thread opens and closes others. A record
+  // stays where it is until its handle is closed, which only its user does.
+  std::mutex filesMutex_;
   std::map<FileId, OpenFile> files_;
 };
 
