@@ -268,5 +268,51 @@ TEST_F(RecordWindowTest, AFailedWriteOfTheHeldRecordsKeepsThemForTheClose) {
   }
 }
 
+// The records after the window are read on another thread; when that read
+// fails or comes back short, they are read again where they are needed, and
+// only a failure there is an error.
+TEST_F(RecordWindowTest, AFailedReadAheadIsReadAgainWithoutAnError) {
+  const uint32_t records = 3 * kPerWindow;
+  struct Case {
+    const char* what;
+    bool shorten;
+    uint32_t bytes;  // what the shortened read gets
+  };
+  const Case cases[] = {
+      {"refused", false, 0},
+      {"nothing read", true, 0},
+      {"half a record", true, (kWidth + 1) / 2},
+      {"one and a half records", true, (kWidth + 1) * 3 / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHandler handler({});
+    Numbered(records).writeTo(Path("zo.dbf"));
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    FaultFileSystem faults(platform::Files());
+    {
+      platform::ScopedFileSystem guard(faults);
+      // The first records one by one, the first window, then its read ahead.
+      const int readAhead = static_cast<int>(kSingles) + 2;
+      if (c.shorten) {
+        faults.shortenCall({FileOp::ReadAt}, readAhead, c.bytes);
+      } else {
+        faults.failCall({FileOp::ReadAt}, readAhead, 1117);
+      }
+      ops::DBGOTOP();
+      ChangeAndSkip(records);
+      EXPECT_TRUE(ops::EOF_());
+      EXPECT_EQ(faults.faultsFired(), 1);
+      const int windows = static_cast<int>((records - kSingles + kPerWindow - 1) / kPerWindow);
+      EXPECT_GT(faults.calls(FileOp::ReadAt), static_cast<int>(kSingles) + windows)
+          << "what was not read ahead is read once more";
+      CloseAllWorkAreas();
+    }
+    EXPECT_TRUE(handler.seen().empty());
+    EXPECT_EQ(TableFile(), Numbered(records, records).bytes());
+  }
+}
+
 }  // namespace
 }  // namespace vk
