@@ -36,8 +36,11 @@ class BackgroundFlush {
   BackgroundFlush(const BackgroundFlush&) = delete;
   BackgroundFlush& operator=(const BackgroundFlush&) = delete;
 
-  // The file whose writes are counted from now on; 0 bytes are pending.
+  // The file whose writes are counted from now on; 0 bytes are pending. A
+  // flush under way for the file before is finished, its failure dropped.
   void attach(FileHandle file);
+  // The same for no file: nothing is counted or flushed until the next attach.
+  void detach() { attach(kNoFile); }
   // Counts bytes written to the file; once enough are pending, the thread
   // flushes. When no thread can be started the bytes wait for the writer's
   // own flush, as without this class.

@@ -45,7 +45,7 @@ WorkArea::WorkArea(uint16_t number, const TableDriver& driver) : number_(number)
 WorkArea::~WorkArea() {
   // Only a close whose write-back failed leaves files open; the record is
   // given up with the area. No flush may run on a closed handle.
-  (void)flusher_.stop();
+  flusher_.detach();
   window_.detach();
   if (tableFile_ != kNoFile) FileClose(tableFile_);
   if (memoFile_ != kNoFile) FileClose(memoFile_);
@@ -315,7 +315,7 @@ bool WorkArea::closeBaseLayer() {
     if (TheSettings().FlushToDisk) (void)CommitToDisk();
     // With flushing turned off since the open, a background failure goes
     // unreported, as any write that was never flushed.
-    (void)flusher_.stop();
+    flusher_.detach();
     window_.detach();
     FileClose(tableFile_);
     setTableFile(kNoFile);
