@@ -62,6 +62,7 @@ bool RecordWindow::takeReadAhead(uint32_t recordNumber) {
 }
 
 void RecordWindow::startReadAhead(uint32_t lastRecord) {
+  forgetReadAhead();  // no read may go into the buffer while it is resized
   const uint32_t next = first_ + count_;
   if (next > lastRecord || next < first_) return;
   const uint32_t wanted = std::min(capacity(), lastRecord - next + 1);

@@ -60,11 +60,6 @@ bool PutMemoValue(WorkArea& area, int fieldNumber, const Value& value) {
   return true;
 }
 
-// Out of line: its temporaries would otherwise weigh on every read.
-[[gnu::noinline]] void ReadMemoValue(WorkArea& area, int fieldNumber, Value& out) {
-  out = Value::Text(area.ReadMemo(fieldNumber), true);
-}
-
 const FieldDesc* FieldAt(const WorkArea& area, int fieldNumber) {
   const auto& fields = area.fields();
   if (fieldNumber < 1 || static_cast<size_t>(fieldNumber) > fields.size()) return nullptr;
@@ -114,7 +109,7 @@ bool WorkArea::GetValue(int fieldNumber, Value& out) {
   const FieldDesc* field = FieldAt(*this, fieldNumber);
   if (field == nullptr || !LoadRecord()) return false;
   if (field->kind == FieldKind::Memo) {
-    ReadMemoValue(*this, fieldNumber, out);
+    out = Value::Text(ReadMemo(fieldNumber), true);
   } else {
     DecodeField(*field, recordBuffer() + field->offset, out);
   }
