@@ -8,20 +8,16 @@
 // counts: it reports a failure the background flushes met (a failed flush is
 // reported once by the system, possibly to the thread that asked first).
 //
-// States: idle (no thread) -> running (started by the first due flush) ->
-// stopped (joined; may start again).
-//
-// The flushes go through the installed file system from that thread; nothing
-// else of the file layer is touched there.
+// One flush at a time (background_job.h): bytes written while one runs wait
+// for the next. The flushes go through the installed file system from that
+// thread; nothing else of the file layer is touched there.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
+#include "fs/background_job.h"
 #include "fs/file_access.h"
-#include "platform/file_system.h"
+#include "platform/win32_codes.h"
 
 namespace vk {
 
@@ -31,39 +27,27 @@ class BackgroundFlush {
   // good run of data, enough that the last one finds little.
   static constexpr uint64_t kBytesBetweenFlushes = 16u << 20;
 
-  BackgroundFlush() = default;
-  ~BackgroundFlush() { (void)stop(); }
-  BackgroundFlush(const BackgroundFlush&) = delete;
-  BackgroundFlush& operator=(const BackgroundFlush&) = delete;
-
   // The file whose writes are counted from now on; 0 bytes are pending. A
   // flush under way for the file before is finished, its failure dropped.
   void attach(FileHandle file);
   // The same for no file: nothing is counted or flushed until the next attach.
   void detach() { attach(kNoFile); }
-  // Counts bytes written to the file; once enough are pending, the thread
-  // flushes. When no thread can be started the bytes wait for the writer's
-  // own flush, as without this class.
+  // Counts bytes written to the file; once enough are pending and no flush
+  // runs, one starts. When no thread can be started the bytes wait for the
+  // writer's own flush, as without this class.
   void noteWritten(uint64_t bytes);
-  // Finishes a flush that is due or under way and ends the thread. Returns
-  // the code of the first background flush that failed since the last stop
-  // (0 when none did). Must come before the file is closed.
+  // Finishes a flush under way and ends the thread. Returns the code of the
+  // first background flush that failed since the last stop (0 when none
+  // did). Must come before the file is closed.
   [[nodiscard]] win32::Code stop();
 
-  bool running() const { return thread_.joinable(); }
+  bool running() const { return job_.hasThread(); }
 
  private:
-  void run();
-
   FileHandle file_ = kNoFile;
-  platform::FileSystem* files_ = nullptr;  // as installed when the thread started
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  // Guarded by mutex_:
   uint64_t pending_ = 0;
-  bool stopping_ = false;
-  win32::Code failure_ = win32::kSuccess;
+  win32::Code failure_ = win32::kSuccess;  // written by the flushes, read after finish
+  BackgroundJob job_;                      // last: its thread ends before the fields go
 };
 
 }  // namespace vk

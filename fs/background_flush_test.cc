@@ -4,31 +4,14 @@
 
 #include <vector>
 
-#include "testing/fault_file_system.h"
-#include "testing/temp_dir.h"
+#include "fs/faulty_file_fixture.h"
 
 namespace vk {
 namespace {
 
 constexpr uint64_t kDue = BackgroundFlush::kBytesBetweenFlushes;
 
-// The flushes run on the flusher's thread; the test reads the counts only
-// after stop() has joined it.
-class BackgroundFlushTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_.writeFile("zo.dbf", "data");
-    file_ = FileOpen("zo.dbf", kOpenReadWrite);
-    ASSERT_NE(file_, kNoFile);
-    faults_.resetCounts();
-  }
-  void TearDown() override { FileClose(file_); }
-
-  TempDir dir_{TempDir::Enter::Yes};
-  FaultFileSystem faults_{platform::Files()};
-  platform::ScopedFileSystem installed_{faults_};
-  FileHandle file_ = kNoFile;
-};
+class BackgroundFlushTest : public FaultyFileFixture {};
 
 struct NotedCase {
   const char* name;
@@ -61,8 +44,8 @@ TEST_F(BackgroundFlushTest, ManyDueFlushesMayJoinButNoneIsLost) {
   flusher.attach(file_);
   for (int i = 0; i < 5; ++i) flusher.noteWritten(kDue);
   EXPECT_EQ(flusher.stop(), win32::kSuccess);
-  // Writes noted while a flush runs are covered by the next one; the last
-  // note is always followed by a flush.
+  // Writes noted while a flush runs wait for the next one, which starts
+  // once that one is done.
   EXPECT_GE(faults_.calls(FileOp::Flush), 1);
   EXPECT_LE(faults_.calls(FileOp::Flush), 5);
 }

@@ -4,28 +4,13 @@
 
 #include <string>
 
+#include "fs/faulty_file_fixture.h"
 #include "fs/file_layer_state.h"
-#include "testing/fault_file_system.h"
-#include "testing/temp_dir.h"
 
 namespace vk {
 namespace {
 
-class BackgroundReadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_.writeFile("zo.dbf", "0123456789abcdef");
-    file_ = FileOpen("zo.dbf", kOpenReadWrite);
-    ASSERT_NE(file_, kNoFile);
-    faults_.resetCounts();
-  }
-  void TearDown() override { FileClose(file_); }
-
-  TempDir dir_{TempDir::Enter::Yes};
-  FaultFileSystem faults_{platform::Files()};
-  platform::ScopedFileSystem installed_{faults_};
-  FileHandle file_ = kNoFile;
-};
+class BackgroundReadTest : public FaultyFileFixture {};
 
 TEST_F(BackgroundReadTest, ReadsWhatWasAskedOneReadAfterTheOther) {
   const struct {
