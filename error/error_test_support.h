@@ -15,18 +15,18 @@
 
 namespace vk {
 
+// Settings, run state and procedure chain as at start, the default handler.
+inline void ResetErrorState() {
+  ResetSettings();
+  TheRunState().reset();
+  Procs().clear();
+  ops::ERRORBLOCK(ErrorHandler());
+}
+
 class ErrorStateTest : public ::testing::Test {
  protected:
-  void SetUp() override { Clean(); }
-  void TearDown() override { Clean(); }
-
- private:
-  static void Clean() {
-    ResetSettings();
-    TheRunState().reset();
-    Procs().clear();
-    ops::ERRORBLOCK(ErrorHandler());
-  }
+  void SetUp() override { ResetErrorState(); }
+  void TearDown() override { ResetErrorState(); }
 };
 
 // "Unrecoverable error NNNN: message" with its calling chain, as fatalError

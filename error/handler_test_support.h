@@ -11,6 +11,7 @@
 
 #include "app/run_state/run_state.h"
 #include "app/run_state/switches.h"
+#include "error/error_test_support.h"
 #include "console/console.h"
 #include "error/launch.h"
 #include "error/proc_chain.h"
@@ -19,6 +20,7 @@
 #include "settings/settings.h"
 #include "table/drivers.h"
 #include "table/work_areas.h"
+#include "testing/crlf_lines.h"
 #include "testing/fake_terminal.h"
 #include "testing/temp_dir.h"
 
@@ -65,10 +67,7 @@ class HandlerTest : public ::testing::Test {
 
  private:
   static void Clean() {
-    ResetSettings();
-    TheRunState().reset();
-    Procs().clear();
-    ops::ERRORBLOCK(ErrorHandler());
+    ResetErrorState();
     SetNetworkError(false);
   }
 
@@ -89,17 +88,6 @@ inline Error MissingTableRecord() {
   error.OsCode = 2;
   error.setFlags(kCanRetry | kCanDefault);
   return error;
-}
-
-// Splits a file's text at CR LF; the text after the last CR LF comes last.
-inline std::vector<std::string> CrLfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  lines.push_back(text.substr(start));
-  return lines;
 }
 
 }  // namespace vk

@@ -12,7 +12,25 @@
 namespace vk {
 namespace {
 
-using MemoFile = TableFixture;
+class MemoFile : public TableFixture {
+ protected:
+  // zo.dbt holding `text`, zo.dbf with one record whose NOTE M 10 names it,
+  // opened (in shared use or not) on that record, loaded and marked changed,
+  // locked first in shared use.
+  void OpenOneText(const std::string& text, bool shared = false) {
+    DbtBuilder memo;
+    const uint32_t block = memo.add(text);
+    memo.writeTo(Path("zo.dbt"));
+    DbfBuilder("NOTE M 10").record({MemoBlock(block)}).writeTo(Path("zo.dbf"));
+    Use("zo", Value::Logical(shared));
+    ASSERT_NE(Area(), nullptr);
+    if (shared) {
+      ASSERT_TRUE(Area()->LockRecord(1, false));
+    }
+    ASSERT_TRUE(Area()->LoadRecord());
+    ASSERT_TRUE(Area()->MarkRecordChanged());
+  }
+};
 
 std::string Block(const std::string& memo, uint32_t block, std::size_t bytes = 512) {
   return memo.substr(static_cast<std::size_t>(block) * 512, bytes);
@@ -170,14 +188,8 @@ TEST_F(MemoFile, WritesGoInPlaceOrAreAppendedWithTheirTerminator) {
 
 TEST_F(MemoFile, StoringTheEmptyTextBlanksTheFieldAndLeavesTheFile) {
   ScriptedHandler handler({});
-  DbtBuilder memo;
-  const uint32_t block = memo.add("old text");
-  memo.writeTo(Path("zo.dbt"));
+  ASSERT_NO_FATAL_FAILURE(OpenOneText("old text"));
   const std::string before = ReadFileBytes(Path("zo.dbt"));
-  DbfBuilder("NOTE M 10").record({MemoBlock(block)}).writeTo(Path("zo.dbf"));
-  Use("zo");
-  ASSERT_TRUE(Area()->LoadRecord());
-  ASSERT_TRUE(Area()->MarkRecordChanged());
   ASSERT_TRUE(Area()->WriteMemo(1, ""));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->recordBuffer()) + 1, 10), std::string(10, ' '));
   EXPECT_EQ(Area()->ReadMemo(1), "");
@@ -201,15 +213,8 @@ TEST_F(MemoFile, FailedTransfersAreReportedNamingTheMemoFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DbtBuilder memo;
-    const uint32_t block = memo.add("text");
-    memo.writeTo(Path("zo.dbt"));
-    DbfBuilder("NOTE M 10").record({MemoBlock(block)}).writeTo(Path("zo.dbf"));
     ScriptedHandler handler({HandlerAnswer::Quit()});
-    Use("zo");
-    ASSERT_NE(Area(), nullptr);
-    ASSERT_TRUE(Area()->LoadRecord());
-    ASSERT_TRUE(Area()->MarkRecordChanged());
+    ASSERT_NO_FATAL_FAILURE(OpenOneText("text"));
     FaultFileSystem faults(platform::Files());
     {
       platform::ScopedFileSystem guard(faults);
@@ -245,15 +250,8 @@ TEST_F(MemoFile, OneReadPerTextAndTheSizeOnceInExclusiveUse) {
   for (const bool shared : {false, true}) {
     SCOPED_TRACE(shared ? "shared" : "exclusive");
     ScriptedHandler handler({});
-    DbtBuilder memo;
-    const uint32_t block = memo.add(Pattern(1300));
-    memo.writeTo(Path("zo.dbt"));
-    DbfBuilder("NOTE M 10").record({MemoBlock(block)}).writeTo(Path("zo.dbf"));
-    Use("zo", Value::Logical(shared));
+    ASSERT_NO_FATAL_FAILURE(OpenOneText(Pattern(1300), shared));
     WorkArea& area = *Area();
-    ASSERT_TRUE(area.LockRecord(1, false));
-    ASSERT_TRUE(area.LoadRecord());
-    ASSERT_TRUE(area.MarkRecordChanged());
     FaultFileSystem counter(platform::Files());
     {
       platform::ScopedFileSystem guard(counter);
@@ -278,15 +276,8 @@ TEST_F(MemoFile, SharedUseHoldsTheMemoLockForEachReadAndWriteOnly) {
   for (const bool shared : {false, true}) {
     SCOPED_TRACE(shared ? "shared" : "exclusive");
     ScriptedHandler handler({});
-    DbtBuilder memo;
-    const uint32_t block = memo.add("text");
-    memo.writeTo(Path("zo.dbt"));
-    DbfBuilder("NOTE M 10").record({MemoBlock(block)}).writeTo(Path("zo.dbf"));
-    Use("zo", Value::Logical(shared));
+    ASSERT_NO_FATAL_FAILURE(OpenOneText("text", shared));
     WorkArea& area = *Area();
-    ASSERT_TRUE(area.LockRecord(1, false));
-    ASSERT_TRUE(area.LoadRecord());
-    ASSERT_TRUE(area.MarkRecordChanged());
     FaultFileSystem faults(platform::Files());
     {
       platform::ScopedFileSystem guard(faults);

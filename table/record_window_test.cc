@@ -246,14 +246,7 @@ TEST_F(RecordWindowTest, AFailedWriteOfTheHeldRecordsKeepsThemForTheClose) {
       EXPECT_THROW(ops::DBSKIP(), QuitUnwind);
     }
     ASSERT_EQ(handler.seen().size(), 1u);
-    const Error& error = handler.seen()[0];
-    EXPECT_EQ(error.SubSystem, "DBFNTX");
-    EXPECT_EQ(error.GenCode, 24);
-    EXPECT_EQ(error.SubCode, 1011);
-    EXPECT_EQ(error.FileName, "");
-    EXPECT_EQ(error.OsCode, 0);
-    EXPECT_EQ(error.ProcName, "DBSKIP");
-    EXPECT_FALSE(error.CanRetry || error.CanDefault);
+    ExpectWriteBackError(handler.seen()[0]);
     EXPECT_EQ(ops::RECNO(), records);
     EXPECT_TRUE(Area()->recordChanged());
     // The handler saw the file as the failed write left it: no second try in between.

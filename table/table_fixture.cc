@@ -34,4 +34,15 @@ WorkArea* TableFixture::Area() {
   return area != nullptr && area->isOpen() ? area : nullptr;
 }
 
+void ExpectWriteBackError(const Error& error) {
+  EXPECT_EQ(error.SubSystem, "DBFNTX");
+  EXPECT_EQ(error.GenCode, 24);
+  EXPECT_EQ(error.SubCode, 1011);
+  EXPECT_EQ(error.Description, "Write error");
+  EXPECT_EQ(error.FileName, "");
+  EXPECT_EQ(error.OsCode, 0);
+  EXPECT_EQ(error.ProcName, "DBSKIP");
+  EXPECT_FALSE(error.CanRetry || error.CanDefault);
+}
+
 }  // namespace vk

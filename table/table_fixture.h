@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "error/error.h"
 #include "table/value/value.h"
 #include "table/work_area.h"
 #include "testing/temp_dir.h"
@@ -31,5 +32,9 @@ class TableFixture : public ::testing::Test {
 
   std::unique_ptr<TempDir> dir_;
 };
+
+// The write error of a record written back by a skip: DBFNTX 24/1011 "Write
+// error" from DBSKIP, no file name, no system code, nothing permitted.
+void ExpectWriteBackError(const Error& error);
 
 }  // namespace vk

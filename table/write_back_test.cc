@@ -124,15 +124,7 @@ TEST_F(WriteBack, AFailedWriteStaysOnTheChangedRecord) {
   faults_.shortenCall({FileOp::WriteAt}, 1, 2);
   EXPECT_THROW(ops::DBSKIP(), QuitUnwind);
   ASSERT_EQ(handler.seen().size(), 1u);
-  const Error& error = handler.seen()[0];
-  EXPECT_EQ(error.SubSystem, "DBFNTX");
-  EXPECT_EQ(error.GenCode, 24);
-  EXPECT_EQ(error.SubCode, 1011);
-  EXPECT_EQ(error.Description, "Write error");
-  EXPECT_EQ(error.FileName, "");
-  EXPECT_EQ(error.OsCode, 0);
-  EXPECT_EQ(error.ProcName, "DBSKIP");
-  EXPECT_FALSE(error.CanRetry || error.CanDefault);
+  ExpectWriteBackError(handler.seen()[0]);
   EXPECT_EQ(ops::RECNO(), 1u);
   EXPECT_TRUE(Area()->recordChanged());
   TheRunState().reset();

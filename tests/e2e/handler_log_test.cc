@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/crlf_lines.h"
 #include "testing/dbf_builder.h"
 #include "testing/temp_dir.h"
 #include "tests/e2e/run_tool.h"
@@ -26,16 +27,6 @@ struct LogLine {
 
 LogLine Exact(std::string text) { return {std::move(text), false}; }
 LogLine Pattern(std::string regex) { return {std::move(regex), true}; }
-
-std::vector<std::string> CrLfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
 
 void ExpectLog(const std::string& log, const std::vector<LogLine>& expected) {
   const std::vector<std::string> lines = CrLfLines(log);
