@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "console/console.h"
 #include "error/held_writes.h"
 #include "error/proc_chain.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "error/proc_chain.h"
 #include "platform/terminal.h"
 #include "settings/settings.h"
 #include "table/drivers.h"
-#include "table/fields/field_values.h"
+#include "table/field_values.h"
 #include "table/record_window.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"

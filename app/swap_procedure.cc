@@ -1,10 +1,10 @@
 #include "app/swap_procedure.h"
 
 #include "app/cancel_check.h"
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "error/proc_chain.h"
-#include "settings/set_op.h"
-#include "table/fields/field_values.h"
+#include "set/set_op.h"
+#include "table/field_values.h"
 #include "table/work_areas.h"
 
 namespace vk {

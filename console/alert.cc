@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/run_state/switches.h"
+#include "base/switches.h"
 #include "console/alert_layout.h"
 #include "console/input.h"
 #include "console/screen_ops.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state/switches.h"
+#include "base/switches.h"
 #include "console/alert.h"
 #include "console/console.h"
 #include "settings/settings.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state/run_state.h"
-#include "app/run_state/switches.h"
+#include "base/run_state.h"
+#include "base/switches.h"
 #include "console/alert_layout.h"
 #include "console/console.h"
 #include "settings/settings.h"

@@ -1,7 +1,7 @@
 #include "console/console.h"
 
-#include "app/run_state/run_state.h"
-#include "app/run_state/switches.h"
+#include "base/run_state.h"
+#include "base/switches.h"
 #include "console/colour.h"
 #include "console/screen.h"
 #include "error/fatal.h"

@@ -5,7 +5,7 @@
 #include <deque>
 #include <utility>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "platform/terminal.h"
 #include "settings/settings.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/key_codes.h"
-#include "table/value/value.h"
+#include "base/value.h"
 
 namespace vk {
 

@@ -1,6 +1,6 @@
 #include "console/line_output.h"
 
-#include "app/run_state/switches.h"
+#include "base/switches.h"
 #include "console/screen.h"
 #include "console/value_text.h"
 #include "fs/file_access.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/value/value.h"
+#include "base/value.h"
 
 namespace vk {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "table/value/value.h"
+#include "base/value.h"
 
 namespace vk::ops {
 

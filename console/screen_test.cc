@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/run_state/run_state.h"
-#include "app/run_state/switches.h"
+#include "base/run_state.h"
+#include "base/switches.h"
 #include "console/console.h"
 #include "settings/settings.h"
 #include "testing/fake_terminal.h"

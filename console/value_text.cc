@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "table/text/date_text.h"
-#include "table/text/number_text.h"
+#include "base/date_text.h"
+#include "base/number_text.h"
 
 namespace vk {
 namespace {

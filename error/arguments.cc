@@ -5,7 +5,7 @@
 #include <string>
 
 #include "error/launch.h"
-#include "table/text/date_text.h"
+#include "base/date_text.h"
 
 namespace vk {
 

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "error/error_test_support.h"
+#include "testing/error_test_support.h"
 
 namespace vk {
 namespace {

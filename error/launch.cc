@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "error/fatal.h"
 #include "error/held_writes.h"
 #include "error/proc_chain.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "error/error.h"
-#include "table/value/value.h"
+#include "base/value.h"
 
 namespace vk {
 

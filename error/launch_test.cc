@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "error/error_test_support.h"
+#include "testing/error_test_support.h"
 #include "testing/scripted_handler.h"
 
 namespace vk {

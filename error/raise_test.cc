@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "error/error_test_support.h"
+#include "testing/error_test_support.h"
 #include "error/launch.h"
 #include "testing/scripted_handler.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "fs/faulty_file_fixture.h"
+#include "testing/faulty_file_fixture.h"
 
 namespace vk {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fs/faulty_file_fixture.h"
+#include "testing/faulty_file_fixture.h"
 #include "fs/file_layer_state.h"
 
 namespace vk {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "error/launch.h"
 #include "table/dbf_format.h"
 #include "table/drivers.h"

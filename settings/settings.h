@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "table/value/value.h"
+#include "base/value.h"
 
 namespace vk {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "table/fields/field_codec.h"
-#include "table/text/date_text.h"
-#include "table/text/number_text.h"
-#include "table/value/value.h"
+#include "table/field_codec.h"
+#include "base/date_text.h"
+#include "base/number_text.h"
+#include "base/value.h"
 
 namespace vk::show {
 namespace {

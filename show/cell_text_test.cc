@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "table/text/date_text.h"
+#include "base/date_text.h"
 
 namespace vk::show {
 namespace {

@@ -1,7 +1,7 @@
 #include "show/command_line_handler.h"
 
-#include "app/run_state/run_state.h"
-#include "error/error_message.h"
+#include "base/run_state.h"
+#include "handler/error_message.h"
 #include "platform/win32_codes.h"
 
 namespace vk::show {

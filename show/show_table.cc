@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "error/fatal.h"
 #include "error/launch.h"
 #include "fs/file_access.h"

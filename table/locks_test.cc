@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "settings/settings.h"
-#include "table/table_fixture.h"
+#include "testing/table_fixture.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
 #include "testing/scripted_handler.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/run_state/run_state.h"
-#include "table/table_fixture.h"
+#include "base/run_state.h"
+#include "testing/table_fixture.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
 #include "testing/fault_file_system.h"

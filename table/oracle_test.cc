@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "table/table_fixture.h"
+#include "testing/table_fixture.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
 #include "testing/scripted_handler.h"

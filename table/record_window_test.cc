@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "error/fatal.h"
 #include "error/launch.h"
 #include "table/record_window.h"
-#include "table/table_fixture.h"
+#include "testing/table_fixture.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
 #include "testing/fault_file_system.h"

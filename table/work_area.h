@@ -35,7 +35,7 @@
 #include "table/field_desc.h"
 #include "table/lock_scheme.h"
 #include "table/record_window.h"
-#include "table/value/value.h"
+#include "base/value.h"
 
 namespace vk {
 

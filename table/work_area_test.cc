@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "platform/host.h"
 #include "settings/settings.h"
-#include "table/table_fixture.h"
+#include "testing/table_fixture.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
 #include "testing/scripted_handler.h"

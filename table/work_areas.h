@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "table/value/value.h"
+#include "base/value.h"
 #include "table/work_area.h"
 
 namespace vk {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 
 namespace vk {
 

@@ -20,7 +20,7 @@
 
 #include "error/error.h"
 #include "error/launch.h"
-#include "table/value/value.h"
+#include "base/value.h"
 
 namespace vk {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "platform/file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "testing/dbf_builder.h"

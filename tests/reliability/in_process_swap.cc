@@ -1,7 +1,7 @@
 #include "tests/reliability/in_process_swap.h"
 
 #include "app/cancel_check.h"
-#include "app/run_state/run_state.h"
+#include "base/run_state.h"
 #include "app/swap_procedure.h"
 #include "error/launch.h"
 #include "settings/settings.h"

@@ -1,0 +1,123 @@
+#include "handler/error_log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "base/switches.h"
+#include "console/screen_ops.h"
+#include "error/launch.h"
+#include "handler/log_lines.h"
+#include "error/proc_chain.h"
+#include "fs/file_access.h"
+#include "platform/host.h"
+#include "settings/settings.h"
+#include "table/work_areas.h"
+
+namespace vk {
+
+namespace {
+
+constexpr std::string_view kDefaultLogName = "error.log";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The characters of the whole screen: every second byte of the saved cells.
+// Taken before anything is written, so the report shows the screen as the
+// handler left it.
+LogScreen CopyScreen() {
+  LogScreen screen{ops::MAXROW(), ops::MAXCOL(), {}};
+  if (screen.maxCol <= 0) return screen;
+  const std::string cells = ops::SAVESCREEN();
+  screen.characters.reserve(cells.size() / 2);
+  for (size_t i = 0; i < cells.size(); i += 2) screen.characters += cells[i];
+  return screen;
+}
+
+// The engine keeps no filter, relation or index order on a work area, so
+// those lines of the report stay empty.
+std::vector<LogWorkArea> OpenTables() {
+  std::vector<LogWorkArea> areas;
+  ForEachWorkArea([&areas](WorkArea& area) {
+    if (!area.isOpen()) return;
+    LogWorkArea logged;
+    logged.number = area.number();
+    logged.alias = area.alias();
+    logged.recordNumber = area.recordNumber();
+    areas.push_back(std::move(logged));
+  });
+  return areas;
+}
+
+// The levels outward from the record's own, which is the innermost one while
+// the handler runs inside the raising operation.
+std::vector<LogProcLevel> OuterLevels() {
+  std::vector<LogProcLevel> levels;
+  for (int n = 1; !ops::PROCNAME(n).empty(); ++n) {
+    levels.push_back({ops::PROCNAME(n), ops::PROCLINE(n), ops::PROCFILE(n)});
+  }
+  return levels;
+}
+
+LogFacts GatherFacts(LogScreen screen) {
+  const platform::Host& host = platform::TheHost();
+  LogFacts facts;
+  facts.now = host.now();
+  facts.freeMemoryKb = host.freeMemoryKb();
+  facts.application = TheCommandLine().programName;
+  facts.operatingSystem = host.operatingSystem();
+  facts.compiler = platform::CompilerDescription();
+  facts.version = VESKARO_VERSION;
+  facts.buildDate = platform::BuildDateTime();
+  facts.currentArea = CurrentAreaNumber();
+  facts.settings = TheSettings();
+  const ConsoleSettingHooks& console = ConsoleHooks();
+  if (console.getColor) facts.color = console.getColor();
+  if (console.getCursor) facts.cursor = console.getCursor();
+  facts.workAreas = OpenTables();
+  facts.outerLevels = OuterLevels();
+  facts.screen = std::move(screen);
+  return facts;
+}
+
+bool IsDefaultLogName(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name == kDefaultLogName;
+}
+
+FileHandle OpenAtEnd(const std::string& name) {
+  const FileHandle handle = FileOpen(name, kOpenReadWrite | kShareExclusive);
+  if (handle != kNoFile) FileSeekLarge(handle, 0, kSeekEnd);
+  return handle;
+}
+
+FileHandle OpenLogFile(const std::string& name, bool append) {
+  FileHandle handle = append && FileExists(name) ? OpenAtEnd(name) : FileCreate(name, kAttrNormal);
+  if (handle == kNoFile && !IsDefaultLogName(name)) {
+    handle = FileCreate(kDefaultLogName, kAttrNormal);
+  }
+  return handle;
+}
+
+}  // namespace
+
+}  // namespace vk
+
+namespace vk::ops {
+
+void LOGERROR(const Error& error) {
+  const std::string name = TheSettings().ErrorLogFile;
+  const bool append = TheSettings().ErrorLogAppend;
+  LogScreen screen = CopyScreen();
+  const FileHandle file = OpenLogFile(name, append);
+  if (file == kNoFile) return;
+  for (std::string line : ErrorLogLines(error, GatherFacts(std::move(screen)))) {
+    line += kLineEnd;
+    // A failed write (a full disk) loses this line only.
+    FileWriteLarge(file, line.data(), static_cast<uint32_t>(line.size()));
+  }
+  FileClose(file);
+}
+
+}  // namespace vk::ops

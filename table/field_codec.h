@@ -1,0 +1,35 @@
+// The bytes of one field inside a record and the Value they stand for, for
+// every field kind but Memo (whose bytes are a block number, memo_block.h).
+// Pure functions: the record buffer goes in, no file is touched and no error
+// is raised; the caller raises what the result reports.
+#pragma once
+
+#include <cstdint>
+
+#include "table/field_desc.h"
+#include "base/value.h"
+
+namespace vk {
+
+// The value of the field.length bytes at `bytes`, by the field's kind:
+//   Character  text, the bytes exactly as stored
+//   Numeric    integer (no decimals, length up to 9) or floating
+//   Date       date: 'YYYYMMDD' (length 8) or a 24-bit day number (length 3)
+//   Logical    true for "T", "t", "Y", "y"; false for any other byte
+//   Integer    a little-endian two's-complement number of 1 to 8 bytes
+//   Double     a little-endian IEEE double
+Value DecodeField(const FieldDesc& field, const uint8_t* bytes);
+// The same into an existing value: a text goes into the storage the value
+// already has, so reading a field record after record allocates nothing.
+void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out);
+
+enum class EncodeResult : uint8_t {
+  Written,
+  TypeError,   // the kind does not take this value; the bytes are unchanged
+  WidthError,  // too wide: a Numeric field holds stars, an Integer field is unchanged
+};
+
+// Writes the value into the field.length bytes at `bytes`.
+EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes);
+
+}  // namespace vk

@@ -1,0 +1,54 @@
+// Field values at the name level: how the procedure reads a plain name and
+// stores into a named field of the current work area.
+//
+// The field-number level, WorkArea::GetValue and WorkArea::PutValue (declared
+// in table/work_area.h), is defined in field_values.cc beside these.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/value.h"
+#include "table/work_areas.h"
+
+namespace vk {
+
+// A name the procedure reads or stores record after record. It remembers the
+// field it found until what names stand for changes (another current work
+// area, a table opened or closed: WorkAreaChanges), so the field list is
+// searched once rather than at every use. Not shared between threads.
+class FieldName {
+ public:
+  explicit constexpr FieldName(std::string_view name) : name_(name) {}
+  std::string_view name() const { return name_; }
+
+  // The current work area and the number of its first field of this name;
+  // number 0 when no table is open there or it has no such field.
+  struct Found {
+    WorkArea* area = nullptr;
+    int number = 0;
+  };
+  Found find() { return changesSeen_ == WorkAreaChanges() ? found_ : findAgain(); }
+
+ private:
+  Found findAgain();
+
+  std::string_view name_;
+  uint64_t changesSeen_ = 0;  // 0: nothing found yet
+  Found found_;
+};
+
+// The value of a plain name: a field of the current work area first, then a
+// variable (the tool defines none). While neither exists, "Variable does not
+// exist" is raised with the name as operation, and each retry looks again.
+Value ReadName(std::string_view name);
+// The same into an existing value, whose storage a text reuses.
+void ReadName(FieldName& name, Value& value);
+
+// Stores the value into the field of that name in the current work area. When
+// there is no table, no such field, or the field refuses the store, "Variable
+// does not exist" is raised with the name as operation until a retry succeeds.
+void StoreField(std::string_view name, const Value& value);
+void StoreField(FieldName& name, const Value& value);
+
+}  // namespace vk
