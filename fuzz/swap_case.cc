@@ -10,7 +10,7 @@
 #include "error/launch.h"
 #include "table/dbf_format.h"
 #include "table/drivers.h"
-#include "tests/reliability/in_process_swap.h"
+#include "testing/in_process_swap.h"
 
 namespace vk::fuzz {
 namespace {

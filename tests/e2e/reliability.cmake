@@ -1,9 +1,6 @@
 # Reliability: hostile tables (the fuzzer's case and its corpus), injected file
 # faults, kills in the middle of a run, a second run on a held table, a memory
 # limit, and standard streams closed at start.
-vk_library(vk_in_process_swap SOURCES reliability/in_process_swap.cc DEPS vk_app)
-vk_library(vk_swap_fuzz_case SOURCES ${PROJECT_SOURCE_DIR}/fuzz/swap_case.cc
-           DEPS vk_in_process_swap vk_table)
 
 vk_test(reliability_corpus_tests SOURCES reliability/fuzz_corpus_test.cc
         DEPS vk_swap_fuzz_case vk_testing_files vk_testing_table)

@@ -22,7 +22,7 @@
 #include "testing/fault_file_system.h"
 #include "testing/scripted_handler.h"
 #include "testing/temp_dir.h"
-#include "tests/reliability/in_process_swap.h"
+#include "testing/in_process_swap.h"
 #include "tests/reliability/memo_text.h"
 
 namespace vk {

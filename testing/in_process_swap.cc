@@ -1,4 +1,4 @@
-#include "tests/reliability/in_process_swap.h"
+#include "testing/in_process_swap.h"
 
 #include "app/cancel_check.h"
 #include "base/run_state.h"
