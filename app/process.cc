@@ -10,7 +10,7 @@
 #include "error/fatal.h"
 #include "error/launch.h"
 #include "platform/host.h"
-#include "set/set_op.h"
+#include "set/setting_files.h"
 #include "settings/settings.h"
 #include "table/work_areas.h"
 

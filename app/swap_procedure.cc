@@ -36,11 +36,11 @@ void MAIN() {
   Statements statements;
 
   if (!statements.begin(kLineFileNameCase, 6)) return;
-  ops::SET(Value::Integer(105), Value::Text("LOWER"));
+  ops::SET(SettingId::FileNameCase, Value::Text("LOWER"));
   if (!statements.begin(kLineDirNameCase, 6)) return;
-  ops::SET(Value::Integer(106), Value::Text("LOWER"));
+  ops::SET(SettingId::DirNameCase, Value::Text("LOWER"));
   if (!statements.begin(kLineFileNameTrim, 6)) return;
-  ops::SET(Value::Integer(112), Value::Logical(true));
+  ops::SET(SettingId::FileNameTrim, Value::Logical(true));
 
   if (!statements.begin(kLineOpen, 11)) return;
   ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text("zo"), std::nullopt,

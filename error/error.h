@@ -19,6 +19,9 @@ inline constexpr unsigned kCanRetry = 1;
 inline constexpr unsigned kCanSubstitute = 2;
 inline constexpr unsigned kCanDefault = 4;
 
+// The severity of every error the system raises.
+inline constexpr uint16_t kSeverityError = 2;
+
 struct Error {
   std::optional<std::vector<Value>> Args;  // nullopt = NIL
   bool CanDefault = false;
@@ -30,7 +33,7 @@ struct Error {
   uint16_t GenCode = 0;
   std::string Operation;
   uint16_t OsCode = 0;
-  uint16_t Severity = 2;
+  uint16_t Severity = kSeverityError;
   uint16_t SubCode = 0;
   std::string SubSystem;
   uint16_t Tries = 0;

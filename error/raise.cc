@@ -8,7 +8,6 @@ namespace vk {
 
 namespace {
 
-constexpr uint16_t kSeverityError = 2;
 constexpr uint16_t kGenCodeWorkareaNotInUse = 35;
 
 // An operation that does not exist reports the argument list it was called

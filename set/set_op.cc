@@ -40,61 +40,64 @@ const Value& Other(const Settings& settings, int32_t number) {
   return it == settings.others.end() ? kAbsent : it->second;
 }
 
+constexpr int32_t Number(SettingId id) { return static_cast<int32_t>(id); }
+
 bool AppendRequested(const Value* extra) { return extra && extra->isLogical() && extra->logical; }
 
 // ---- logical -------------------------------------------------------------
 
 struct LogicalSetting {
-  int32_t number;
+  SettingId id;
   bool Settings::*member;
 };
 
 constexpr LogicalSetting kLogicalSettings[] = {
-    {1, &Settings::Exact},
-    {2, &Settings::Fixed},
-    {8, &Settings::Exclusive},
-    {9, &Settings::SoftSeek},
-    {10, &Settings::Unique},
-    {11, &Settings::Deleted},
-    {12, &Settings::Cancel},
-    {13, &Settings::Debug},
-    {17, &Settings::Console},
-    {18, &Settings::Alternate},
-    {21, &Settings::Extra},
-    {23, &Settings::Printer},
-    {26, &Settings::Bell},
-    {27, &Settings::Confirm},
-    {28, &Settings::Escape},
-    {29, &Settings::Insert},
-    {30, nullptr},
-    {31, &Settings::Intensity},
-    {32, &Settings::Scoreboard},
-    {33, &Settings::Delimiters},
-    {35, &Settings::Wrap},
-    {37, &Settings::MCenter},
-    {38, nullptr},
-    {43, nullptr},
-    {44, nullptr},
-    {45, nullptr},
-    {101, nullptr},
-    {102, nullptr},
-    {109, nullptr},
-    {111, nullptr},
-    {112, &Settings::FileNameTrim},
-    {116, &Settings::FlushToDisk},
-    {117, nullptr},
+    {SettingId::Exact, &Settings::Exact},
+    {SettingId::Fixed, &Settings::Fixed},
+    {SettingId::Exclusive, &Settings::Exclusive},
+    {SettingId::SoftSeek, &Settings::SoftSeek},
+    {SettingId::Unique, &Settings::Unique},
+    {SettingId::Deleted, &Settings::Deleted},
+    {SettingId::Cancel, &Settings::Cancel},
+    {SettingId::Debug, &Settings::Debug},
+    {SettingId::Console, &Settings::Console},
+    {SettingId::Alternate, &Settings::Alternate},
+    {SettingId::Extra, &Settings::Extra},
+    {SettingId::Printer, &Settings::Printer},
+    {SettingId::Bell, &Settings::Bell},
+    {SettingId::Confirm, &Settings::Confirm},
+    {SettingId::Escape, &Settings::Escape},
+    {SettingId::Insert, &Settings::Insert},
+    {SettingId::Exit, nullptr},
+    {SettingId::Intensity, &Settings::Intensity},
+    {SettingId::Scoreboard, &Settings::Scoreboard},
+    {SettingId::Delimiters, &Settings::Delimiters},
+    {SettingId::Wrap, &Settings::Wrap},
+    {SettingId::MCenter, &Settings::MCenter},
+    {SettingId::ScrollBreak, nullptr},
+    {SettingId::StrictRead, nullptr},
+    {SettingId::Optimize, nullptr},
+    {SettingId::Autopen, nullptr},
+    {SettingId::Idlerepeat, nullptr},
+    {SettingId::FileCase102, nullptr},
+    {SettingId::Setting109, nullptr},
+    {SettingId::BackgroundTasks, nullptr},
+    {SettingId::FileNameTrim, &Settings::FileNameTrim},
+    {SettingId::FlushToDisk, &Settings::FlushToDisk},
+    {SettingId::Setting117, nullptr},
 };
 
 SetResult SetLogical(const LogicalSetting& rule, const Value* newValue) {
   Settings& settings = TheSettings();
-  const bool current = rule.member ? settings.*rule.member : Other(settings, rule.number).logical;
+  const bool current =
+      rule.member ? settings.*rule.member : Other(settings, Number(rule.id)).logical;
   SetResult result{Value::Logical(current)};
   if (!newValue) return result;
   if (std::optional<bool> converted = LogicalFromValue(*newValue)) {
     if (rule.member) {
       settings.*rule.member = *converted;
     } else {
-      settings.others[rule.number] = Value::Logical(*converted);
+      settings.others[Number(rule.id)] = Value::Logical(*converted);
     }
   }
   return result;
@@ -117,25 +120,25 @@ void WriteInteger(Settings& settings, int32_t number, int32_t Settings::*member,
 enum class IntegerRule : uint8_t { Any, NotNegative, KeyBufferSize, NestingLimit };
 
 struct IntegerSetting {
-  int32_t number;
+  SettingId id;
   int32_t Settings::*member;
   IntegerRule rule;
 };
 
 constexpr IntegerSetting kIntegerSettings[] = {
-    {3, &Settings::Decimals, IntegerRule::NotNegative},
-    {5, &Settings::Epoch, IntegerRule::NotNegative},
-    {14, &Settings::KeyBufferSize, IntegerRule::KeyBufferSize},
-    {25, &Settings::Margin, IntegerRule::NotNegative},
-    {36, &Settings::Message, IntegerRule::NotNegative},
-    {39, &Settings::EventMask, IntegerRule::Any},
-    {40, nullptr, IntegerRule::NotNegative},
-    {41, nullptr, IntegerRule::NotNegative},
-    {46, nullptr, IntegerRule::NotNegative},
-    {47, &Settings::ShareOverride, IntegerRule::NotNegative},
-    {108, &Settings::ErrorNestingLimit, IntegerRule::NestingLimit},
-    {110, &Settings::RecordLockScheme, IntegerRule::NotNegative},
-    {114, nullptr, IntegerRule::NotNegative},
+    {SettingId::Decimals, &Settings::Decimals, IntegerRule::NotNegative},
+    {SettingId::Epoch, &Settings::Epoch, IntegerRule::NotNegative},
+    {SettingId::KeyBufferSize, &Settings::KeyBufferSize, IntegerRule::KeyBufferSize},
+    {SettingId::Margin, &Settings::Margin, IntegerRule::NotNegative},
+    {SettingId::Message, &Settings::Message, IntegerRule::NotNegative},
+    {SettingId::EventMask, &Settings::EventMask, IntegerRule::Any},
+    {SettingId::VideoMode, nullptr, IntegerRule::NotNegative},
+    {SettingId::MBlockSize, nullptr, IntegerRule::NotNegative},
+    {SettingId::Autorder, nullptr, IntegerRule::NotNegative},
+    {SettingId::ShareOverride, &Settings::ShareOverride, IntegerRule::NotNegative},
+    {SettingId::ErrorNestingLimit, &Settings::ErrorNestingLimit, IntegerRule::NestingLimit},
+    {SettingId::RecordLockScheme, &Settings::RecordLockScheme, IntegerRule::NotNegative},
+    {SettingId::BackgroundTick, nullptr, IntegerRule::NotNegative},
 };
 
 // The value to store, or nullopt when the rule refuses the converted number.
@@ -156,7 +159,7 @@ std::optional<int32_t> ApplyIntegerRule(IntegerRule rule, int32_t n) {
 
 SetResult SetInteger(const IntegerSetting& rule, const Value* newValue) {
   Settings& settings = TheSettings();
-  SetResult result{Value::Integer(ReadInteger(settings, rule.number, rule.member))};
+  SetResult result{Value::Integer(ReadInteger(settings, Number(rule.id), rule.member))};
   if (!newValue) return result;
   std::optional<int32_t> converted = IntegerFromValue(*newValue);
   // Only the nesting limit refuses a value of the wrong kind; the others ignore it.
@@ -169,7 +172,7 @@ SetResult SetInteger(const IntegerSetting& rule, const Value* newValue) {
     result.refused = true;
     return result;
   }
-  WriteInteger(settings, rule.number, rule.member, *stored);
+  WriteInteger(settings, Number(rule.id), rule.member, *stored);
   if (rule.rule == IntegerRule::KeyBufferSize && ConsoleHooks().resizeKeyQueue) {
     ConsoleHooks().resizeKeyQueue(*stored);
   }
@@ -181,17 +184,17 @@ constexpr Keyword kTraceStackKeywords[] = {{"NONE", 0}, {"CURRENT", 1}, {"ALL", 
 constexpr Keyword kSetting113Keywords[] = {{"INLINE", 0}, {"DETACHED", 1}};
 
 struct KeywordSetting {
-  int32_t number;
+  SettingId id;
   int32_t Settings::*member;
   std::span<const Keyword> keywords;
   bool keywordsOnly;  // numbers are refused too
 };
 
 constexpr KeywordSetting kKeywordSettings[] = {
-    {104, nullptr, kTraceStackKeywords, false},
-    {105, &Settings::FileNameCase, kCaseKeywords, false},
-    {106, &Settings::DirNameCase, kCaseKeywords, false},
-    {113, nullptr, kSetting113Keywords, true},
+    {SettingId::TraceStack, nullptr, kTraceStackKeywords, false},
+    {SettingId::FileNameCase, &Settings::FileNameCase, kCaseKeywords, false},
+    {SettingId::DirNameCase, &Settings::DirNameCase, kCaseKeywords, false},
+    {SettingId::Setting113, nullptr, kSetting113Keywords, true},
 };
 
 std::optional<int32_t> KeywordFromValue(const KeywordSetting& rule, const Value& value) {
@@ -203,10 +206,10 @@ std::optional<int32_t> KeywordFromValue(const KeywordSetting& rule, const Value&
 
 SetResult SetKeyword(const KeywordSetting& rule, const Value* newValue) {
   Settings& settings = TheSettings();
-  SetResult result{Value::Integer(ReadInteger(settings, rule.number, rule.member))};
+  SetResult result{Value::Integer(ReadInteger(settings, Number(rule.id), rule.member))};
   if (!newValue) return result;
   if (std::optional<int32_t> converted = KeywordFromValue(rule, *newValue)) {
-    WriteInteger(settings, rule.number, rule.member, *converted);
+    WriteInteger(settings, Number(rule.id), rule.member, *converted);
   } else {
     result.refused = true;
   }
@@ -216,7 +219,7 @@ SetResult SetKeyword(const KeywordSetting& rule, const Value* newValue) {
 // ---- text ----------------------------------------------------------------
 
 struct TextSetting {
-  int32_t number;
+  SettingId id;
   std::string Settings::*member;
   size_t maxLength;
   bool ignoresNil;
@@ -224,23 +227,25 @@ struct TextSetting {
 };
 
 constexpr TextSetting kTextSettings[] = {
-    {4, &Settings::DateFormat, kMaxText, false,
+    {SettingId::DateFormat, &Settings::DateFormat, kMaxText, false,
      [](Settings& s, bool) { s.century = CenturyFromDateFormat(s.DateFormat); }},
-    {6, &Settings::Path, kMaxText, false,
+    {SettingId::Path, &Settings::Path, kMaxText, false,
      [](Settings& s, bool) { s.searchList = SearchListFromPath(s.Path); }},
-    {7, &Settings::Default, kMaxText, false, nullptr},
-    {20, &Settings::Device, kMaxText, true, [](Settings&, bool) { ApplyDevice(); }},
-    {34, &Settings::Delimchars, kMaxText, false, nullptr},
-    {42, nullptr, kMaxText, false, nullptr},
-    {103, nullptr, kMaxShortText, false,
-     [](Settings& s, bool append) { TouchTraceFile(s.others[103].text, append); }},
-    {115, nullptr, kMaxText, false, nullptr},
+    {SettingId::Default, &Settings::Default, kMaxText, false, nullptr},
+    {SettingId::Device, &Settings::Device, kMaxText, true, [](Settings&, bool) { ApplyDevice(); }},
+    {SettingId::Delimchars, &Settings::Delimchars, kMaxText, false, nullptr},
+    {SettingId::MFileExt, nullptr, kMaxText, false, nullptr},
+    {SettingId::TraceFile, nullptr, kMaxShortText, false,
+     [](Settings& s, bool append) {
+       TouchTraceFile(s.others[Number(SettingId::TraceFile)].text, append);
+     }},
+    {SettingId::PrinterJob, nullptr, kMaxText, false, nullptr},
 };
 
 SetResult SetText(const TextSetting& rule, const Value* newValue, bool append) {
   Settings& settings = TheSettings();
   const std::string& current =
-      rule.member ? settings.*rule.member : Other(settings, rule.number).text;
+      rule.member ? settings.*rule.member : Other(settings, Number(rule.id)).text;
   SetResult result{Value::Text(current)};
   if (!newValue) return result;
   if (newValue->isNil() ? rule.ignoresNil : !newValue->isText()) return result;
@@ -249,7 +254,7 @@ SetResult SetText(const TextSetting& rule, const Value* newValue, bool append) {
   if (rule.member) {
     settings.*rule.member = std::move(text);
   } else {
-    settings.others[rule.number] = Value::Text(std::move(text));
+    settings.others[Number(rule.id)] = Value::Text(std::move(text));
   }
   if (rule.afterChange) rule.afterChange(settings, append);
   return result;
@@ -294,7 +299,7 @@ SetResult SetMessageLanguage(const Value* newValue) {
 
 SetResult SetEolSetting(const Value* newValue) {
   Settings& settings = TheSettings();
-  auto [entry, created] = settings.others.try_emplace(static_cast<int32_t>(SettingId::EolSetting),
+  auto [entry, created] = settings.others.try_emplace(Number(SettingId::EolSetting),
                                                       Value::Text(std::string(kConsoleLineEnding)));
   SetResult result{entry->second};
   if (newValue) entry->second = *newValue;
@@ -322,7 +327,7 @@ SetResult SetOutputFile(int32_t number, const Value* newValue, const Value* extr
 template <typename Rule, size_t N>
 const Rule* Find(const Rule (&rules)[N], int32_t number) {
   for (const Rule& rule : rules) {
-    if (rule.number == number) return &rule;
+    if (Number(rule.id) == number) return &rule;
   }
   return nullptr;
 }

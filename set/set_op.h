@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/value.h"
+#include "settings/settings.h"
 
 namespace vk::ops {
 
@@ -14,12 +15,9 @@ Value SET(const Value& number);
 Value SET(const Value& number, const Value& newValue);
 Value SET(const Value& number, const Value& newValue, const Value& extra);
 
+// The same for a setting the caller names.
+inline Value SET(SettingId id, const Value& newValue) {
+  return SET(Value::Integer(static_cast<int32_t>(id)), newValue);
+}
+
 }  // namespace vk::ops
-
-namespace vk {
-
-// Shutdown: closes the output files of settings 19, 22 and 24, writing the
-// end-of-file byte 26 into the first two before closing.
-void CloseSettingFiles();
-
-}  // namespace vk

@@ -13,7 +13,6 @@
 namespace vk {
 namespace {
 
-constexpr uint16_t kSeverityError = 2;
 constexpr uint16_t kGenCodeCreate = 20;
 constexpr char kEndOfFileByte = 0x1A;
 

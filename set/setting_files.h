@@ -2,7 +2,7 @@
 // PrintFile (24), the printer file that Device "PRINTER" needs, and the trace
 // file name of setting 103. Each output file is either closed (handle -1) or
 // open under the name its setting holds; only SET and CloseSettingFiles
-// (set_op.h) move it between the two.
+// move it between the two.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +34,9 @@ void ApplyDevice();
 // A new trace file name is opened for writing at once and closed again; a
 // failure to open it goes unreported.
 void TouchTraceFile(const std::string& name, bool append);
+
+// Shutdown: closes the output files of settings 19, 22 and 24, writing the
+// end-of-file byte 26 into the first two before closing.
+void CloseSettingFiles();
 
 }  // namespace vk

@@ -86,7 +86,7 @@ struct Settings {
   std::vector<std::string> searchList;  // from Path
   // Output files kept open by AltFile, ExtraFile and PrintFile: file layer
   // handles, -1 while none is open. Only SET opens them; CloseSettingFiles
-  // (set_op.h) closes them at shutdown.
+  // (set/setting_files.h) closes them at shutdown.
   int32_t altFileHandle = -1;
   int32_t extraFileHandle = -1;
   int32_t printFileHandle = -1;

@@ -18,7 +18,7 @@ Error MakeAreaError(uint16_t genCode, uint16_t subCode, std::string fileName, ui
 }
 
 ErrorAction raiseAreaError(WorkArea& area, Error& error) {
-  error.Severity = 2;
+  error.Severity = kSeverityError;
   error.SubSystem = area.driverName();
   return launchError(error);
 }

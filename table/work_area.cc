@@ -9,6 +9,7 @@
 #include "error/launch.h"
 #include "fs/file_name.h"
 #include "platform/host.h"
+#include "platform/win32_codes.h"
 #include "settings/settings.h"
 #include "table/area_error.h"
 #include "table/dbf_format.h"
@@ -19,8 +20,6 @@ namespace vk {
 namespace {
 
 constexpr std::size_t kMaxFileName = 255;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kSharingViolation = 32;
 
 bool HasExtension(const std::string& name) {
   const FileNameParts parts = SplitFileName(name);
@@ -74,11 +73,13 @@ void WorkArea::ForgetRelationsTo(uint16_t area) {
 
 bool WorkArea::registerAlias(const std::string& alias) {
   if (!IsValidAlias(alias)) {
-    (void)raiseDbcmdErrorExt(17, 1010, std::nullopt, alias, kCanDefault);
+    (void)raiseDbcmdErrorExt(dbcmd_errors::kBadAlias, dbcmd_errors::kBadAliasSub, std::nullopt, alias,
+                             kCanDefault);
     return false;
   }
   if (AreaNumberOfAlias(alias).has_value()) {
-    (void)raiseDbcmdErrorExt(18, 1011, std::nullopt, alias, kCanDefault);
+    (void)raiseDbcmdErrorExt(dbcmd_errors::kAliasInUse, dbcmd_errors::kAliasInUseSub, std::nullopt,
+                             alias, kCanDefault);
     return false;
   }
   alias_ = alias;
@@ -199,7 +200,7 @@ bool WorkArea::openTableFile(const std::string& requestedName, uint16_t openMode
     }
     // An access refusal is reported as the file being in use, which the
     // default handler answers quietly.
-    error.OsCode = osCode == kAccessDenied ? kSharingViolation : osCode;
+    error.OsCode = osCode == win32::kAccessDenied ? win32::kSharingViolation : osCode;
     if (raiseAreaError(*this, error) != ErrorAction::Retry) return false;
   }
 }

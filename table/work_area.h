@@ -255,8 +255,4 @@ class WorkArea {
   std::vector<uint16_t> relationTargets_;
 };
 
-// The table drivers' way to raise: Severity 2 and SubSystem = the area's
-// driver name, then the launch. The caller fills codes, file name and flags.
-ErrorAction raiseAreaError(WorkArea& area, Error& error);
-
 }  // namespace vk

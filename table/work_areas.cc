@@ -9,6 +9,7 @@
 #include "error/proc_chain.h"
 #include "fs/file_name.h"
 #include "settings/settings.h"
+#include "table/area_error.h"
 
 namespace vk {
 
@@ -204,7 +205,8 @@ bool IsTrue(const std::optional<Value>& value) {
 WorkArea* AreaInUse(const char* operation) {
   WorkArea* area = CurrentArea();
   if (area != nullptr && area->isOpen()) return area;
-  (void)raiseDbcmdError(35, 2001, std::nullopt, operation);
+  (void)raiseDbcmdError(dbcmd_errors::kWorkareaNotInUse, dbcmd_errors::kWorkareaNotInUseSub,
+                        std::nullopt, operation);
   return nullptr;
 }
 
@@ -232,7 +234,8 @@ void DBUSEAREA(std::optional<Value> newArea, std::optional<Value> driver,
                                      : DefaultDriverName();
 
   if (!fileName || !fileName->isText() || fileName->text.empty()) {
-    (void)raiseDbcmdError(1, 1005, std::nullopt, "DBUSEAREA");
+    (void)raiseDbcmdError(dbcmd_errors::kArgument, dbcmd_errors::kNoFileNameSub, std::nullopt,
+                          "DBUSEAREA");
     return;
   }
   std::string name = fileName->text.substr(0, kMaxFileName);
@@ -241,24 +244,27 @@ void DBUSEAREA(std::optional<Value> newArea, std::optional<Value> driver,
   std::string aliasName = AliasForm(alias && alias->isText() ? alias->text : std::string());
   if (aliasName.empty()) aliasName = AliasForm(parts.name.value_or(""));
   if (!IsValidAlias(aliasName)) {
-    (void)raiseDbcmdErrorExt(17, 1010, std::nullopt, aliasName, kCanDefault);
+    (void)raiseDbcmdErrorExt(dbcmd_errors::kBadAlias, dbcmd_errors::kBadAliasSub, std::nullopt,
+                             aliasName, kCanDefault);
     return;
   }
   if (AreaNumberOfAlias(aliasName).has_value()) {
-    (void)raiseDbcmdErrorExt(18, 1011, std::nullopt, aliasName, kCanDefault);
+    (void)raiseDbcmdErrorExt(dbcmd_errors::kAliasInUse, dbcmd_errors::kAliasInUseSub, std::nullopt,
+                             aliasName, kCanDefault);
     return;
   }
 
   if (IsTrue(newArea)) SelectArea(0);
   const TableDriver* tableDriver = FindDriver(driverName);
   if (tableDriver == nullptr) {
-    (void)raiseDbcmdError(1, 1015, std::nullopt, "DBUSEAREA");
+    (void)raiseDbcmdError(dbcmd_errors::kArgument, dbcmd_errors::kUnknownDriverSub, std::nullopt,
+                          "DBUSEAREA");
     return;
   }
   WorkArea* area = CreateWorkArea(*tableDriver);
   if (area == nullptr) {
     // Every one of the 65535 numbers holds a table.
-    (void)raiseDbcmdError(31, 0, std::nullopt, "DBUSEAREA");
+    (void)raiseDbcmdError(dbcmd_errors::kNoFreeArea, 0, std::nullopt, "DBUSEAREA");
     SetNetworkError(true);
     return;
   }
