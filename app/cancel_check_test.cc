@@ -17,6 +17,7 @@
 #include "table/record_window.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
+#include "testing/process_state.h"
 #include "testing/temp_dir.h"
 
 namespace vk {
@@ -92,10 +93,7 @@ std::string FieldOf(const std::string& file, const DbfBuilder& layout, uint32_t 
 }
 
 TEST(CancelCheck, TheCancelReportFindsEveryRecordLeftInTheFile) {
-  ResetSettings();
-  TheRunState().reset();
-  ClearDrivers();
-  ASSERT_TRUE(RegisterDefaultDrivers());
+  ResetProcessState();
   TempDir dir;
   const uint32_t perWindow = RecordWindow::kBytes / (kWidth + 1);
   const uint32_t records = 2 * perWindow;

@@ -15,11 +15,7 @@ namespace {
 constexpr std::string_view kFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3 ";
 constexpr int kAllEvents = 255;
 
-// Looked up once: the switch cannot change while the process runs.
-bool AlertsOff() {
-  static const bool off = TheCommandLine().switches.noAlert;
-  return off;
-}
+bool AlertsOff() { return TheCommandLine().switches.noAlert; }
 
 const Value& Arg(const std::vector<Value>& args, size_t index) {
   static const Value nil;

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "settings/settings.h"
 #include "testing/fake_terminal.h"
+#include "testing/process_state.h"
 #include "testing/scoped_console.h"
 
 namespace vk {
@@ -42,9 +43,7 @@ struct Seen {
 class AlertTest : public ::testing::Test {
  protected:
   AlertTest() {
-    ResetSettings();
-    TheRunState().reset();
-    TheCommandLine() = CommandLine{};
+    ResetProcessState();
     term_.setCursorReport(CursorPosition{3, 7});
   }
   void watch() {

@@ -6,6 +6,7 @@
 #include "base/switches.h"
 #include "settings/settings.h"
 #include "testing/fake_terminal.h"
+#include "testing/process_state.h"
 #include "testing/scoped_console.h"
 
 namespace vk {
@@ -16,9 +17,7 @@ using platform::MouseAction;
 class InputTest : public ::testing::Test {
  protected:
   InputTest() {
-    ResetSettings();
-    TheRunState().reset();
-    TheCommandLine() = CommandLine{};
+    ResetProcessState();
   }
   ~InputTest() override { TheRunState().reset(); }
   FakeTerminal term_{25, 80};

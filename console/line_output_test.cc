@@ -8,6 +8,7 @@
 #include "fs/file_access.h"
 #include "settings/settings.h"
 #include "testing/fake_terminal.h"
+#include "testing/process_state.h"
 #include "testing/scoped_console.h"
 #include "testing/temp_dir.h"
 
@@ -20,9 +21,7 @@ using platform::CursorPosition;
 class LineOutputTest : public ::testing::Test {
  protected:
   LineOutputTest() {
-    ResetSettings();
-    TheRunState().reset();
-    TheCommandLine() = CommandLine{};
+    ResetProcessState();
   }
   FakeTerminal term_{5, 10};
 };

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "settings/settings.h"
 #include "testing/fake_terminal.h"
+#include "testing/process_state.h"
 #include "testing/scoped_console.h"
 
 namespace vk {
@@ -18,9 +19,7 @@ using platform::CursorPosition;
 class ScreenTest : public ::testing::Test {
  protected:
   ScreenTest() {
-    ResetSettings();
-    TheRunState().reset();
-    TheCommandLine() = CommandLine{};
+    ResetProcessState();
   }
   FakeTerminal term_{25, 80};
 };

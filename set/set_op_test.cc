@@ -8,6 +8,7 @@
 #include "base/run_state.h"
 #include "error/proc_chain.h"
 #include "settings/settings.h"
+#include "testing/process_state.h"
 #include "testing/scripted_handler.h"
 
 namespace vk {
@@ -47,10 +48,8 @@ class SetOpTest : public ::testing::Test {
   void TearDown() override { Clean(); }
 
   static void Clean() {
-    ResetSettings();
+    ResetProcessState();
     ConsoleHooks() = ConsoleSettingHooks{};
-    TheRunState().reset();
-    Procs().clear();
   }
 };
 

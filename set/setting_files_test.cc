@@ -14,6 +14,7 @@
 #include "fs/file_access.h"
 #include "set/set_op.h"
 #include "settings/settings.h"
+#include "testing/process_state.h"
 #include "testing/scripted_handler.h"
 
 namespace vk {
@@ -29,9 +30,7 @@ Value L(bool b) { return Value::Logical(b); }
 class SettingFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSettings();
-    TheRunState().reset();
-    Procs().clear();
+    ResetProcessState();
     home_ = fsys::current_path();
     std::string pattern = (fsys::temp_directory_path() / "vk_setting_files_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -12,21 +12,14 @@
 #include "error/launch.h"
 #include "error/proc_chain.h"
 #include "settings/settings.h"
+#include "testing/process_state.h"
 
 namespace vk {
 
-// Settings, run state and procedure chain as at start, the default handler.
-inline void ResetErrorState() {
-  ResetSettings();
-  TheRunState().reset();
-  Procs().clear();
-  ops::ERRORBLOCK(ErrorHandler());
-}
-
 class ErrorStateTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetErrorState(); }
-  void TearDown() override { ResetErrorState(); }
+  void SetUp() override { ResetProcessState(); }
+  void TearDown() override { ResetProcessState(); }
 };
 
 // "Unrecoverable error NNNN: message" with its calling chain, as fatalError

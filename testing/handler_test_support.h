@@ -22,6 +22,7 @@
 #include "table/work_areas.h"
 #include "testing/crlf_lines.h"
 #include "testing/fake_terminal.h"
+#include "testing/process_state.h"
 #include "testing/temp_dir.h"
 
 namespace vk {
@@ -67,8 +68,7 @@ class HandlerTest : public ::testing::Test {
 
  private:
   static void Clean() {
-    ResetErrorState();
-    SetNetworkError(false);
+    ResetProcessState();
   }
 
   platform::ScopedTerminal installed_{terminal_};

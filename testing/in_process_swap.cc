@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "table/drivers.h"
 #include "table/work_areas.h"
+#include "testing/process_state.h"
 
 namespace vk {
 
@@ -26,12 +27,10 @@ void CloseLeftoverTables() {
 
 int RunSwapInProcess() {
   CloseLeftoverTables();  // before the drivers they name are cleared
-  TheRunState().reset();
-  ResetSettings();
+  const ErrorHandler handler = ops::ERRORBLOCK();  // the caller's, kept
+  ResetProcessState();
+  ops::ERRORBLOCK(handler);
   ResetStepCounter();
-  SetNetworkError(false);
-  ClearDrivers();
-  if (!RegisterDefaultDrivers()) return -1;
   try {
     MAIN();
   } catch (const QuitUnwind&) {

@@ -1,1 +1,1 @@
-vk_library(vk_in_process_swap SOURCES in_process_swap.cc DEPS vk_app)
+vk_library(vk_in_process_swap SOURCES in_process_swap.cc DEPS vk_app vk_testing_process)

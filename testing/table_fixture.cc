@@ -3,21 +3,18 @@
 #include "base/run_state.h"
 #include "settings/settings.h"
 #include "table/work_areas.h"
+#include "testing/process_state.h"
 
 namespace vk {
 
 void TableFixture::SetUp() {
-  ResetSettings();
-  TheRunState().reset();
-  ClearDrivers();
-  ASSERT_TRUE(RegisterDefaultDrivers());
+  ResetProcessState();
   dir_ = std::make_unique<TempDir>();
 }
 
 void TableFixture::TearDown() {
   CloseAllWorkAreas();
-  SetNetworkError(false);
-  TheRunState().reset();
+  ResetProcessState();
   dir_.reset();
 }
 

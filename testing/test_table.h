@@ -18,6 +18,7 @@
 #include "table/drivers.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
+#include "testing/process_state.h"
 #include "testing/scripted_handler.h"
 
 namespace vk::testing_fields {
@@ -31,10 +32,7 @@ class TableTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     std::filesystem::current_path(dir_);
-    ResetSettings();
-    TheRunState().reset();
-    ClearDrivers();
-    ASSERT_TRUE(RegisterDefaultDrivers());
+    ResetProcessState();
     handler_ = std::make_unique<ScriptedHandler>(std::vector<HandlerAnswer>{});
   }
 
