@@ -1,1 +1,1 @@
-vk_library(vk_testing_table SOURCES dbf_builder.cc DEPS GTest::gtest)
+vk_library(vk_testing_table SOURCES dbf_builder.cc python_oracle.cc DEPS GTest::gtest)
