@@ -1,7 +1,8 @@
 // Arguments that look like options never start the exchange: --help and
 // --version print and end, any other "-" argument is refused. Each case runs
 // beside a table whose AUTO holds a value (a run would lose it) and in an
-// empty directory (a run would write error.log).
+// empty directory (a run would write error.log). Arguments without a "-"
+// are left to the run (the swap tests).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,16 +65,6 @@ TEST(OptionsRunTest, OptionsPrintOrAreRefusedAndTouchNothing) {
     EXPECT_EQ(RunTool(empty.path(), c.args).exitCode, c.exitCode);
     EXPECT_EQ(NamesIn(empty.path()), std::vector<std::string>{});
   }
-}
-
-TEST(OptionsRunTest, ArgumentsWithoutADashAreLeftToTheRun) {
-  TempDir dir;
-  kTable.writeTo(dir.at("zo.dbf"));
-  const e2e::ToolRun run = RunTool(dir.path(), {"help", "/version", "zo.dbf"});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(dir.readFile("zo.dbf"),
-            DbfBuilder("KOMU C 5, AUTO C 5, TRASA C 5").record({"trasa", "", "komu"}).bytes());
 }
 
 }  // namespace
