@@ -33,11 +33,13 @@ if ((${#need[@]})); then
   apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
-# Only the programs and the manual pages are built, not the tests. -O2: GCC 12
-# at -O3 reports false warnings inside std::string, which stop a build whose
-# warnings are errors.
+# Only the programs and the manual pages are built, without the tests; GoogleTest
+# is hidden from CMake to prove that they build without it. -O2: GCC 12 at -O3
+# reports false warnings inside std::string, which stop a build whose warnings
+# are errors.
 say "building the package in $build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$build" --target veskaro veskaro-show veskaro-man
 rm -f "$build"/"$package"_*.deb
