@@ -1,8 +1,12 @@
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/process.h"
+#include "app/tool_options.h"
 
 int main(int argc, char** argv) {
-  return vk::RunProcess(std::vector<std::string>(argv, argv + argc));
+  const std::vector<std::string> arguments(argv, argv + argc);
+  if (const auto answered = vk::AnswerToolOptions(arguments, std::cout, std::cerr)) return *answered;
+  return vk::RunProcess(arguments);
 }

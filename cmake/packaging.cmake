@@ -23,6 +23,26 @@ endforeach()
 add_custom_target(veskaro-man ALL DEPENDS ${vk_man_archives})
 install(FILES ${vk_man_archives} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The package's documents as Debian wants them in /usr/share/doc/veskaro: the
+# copyright, and the changelog compressed (a native package: changelog.gz).
+# The changelog's latest entry must name this version.
+set(vk_changelog ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+file(STRINGS ${vk_changelog} vk_changelog_head LIMIT_COUNT 1)
+if(NOT vk_changelog_head MATCHES "^veskaro \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog does not start with version ${PROJECT_VERSION}: "
+                      "${vk_changelog_head}")
+endif()
+set(vk_changelog_archive ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${vk_changelog_archive}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+  COMMAND ${VK_GZIP} -9 -n -c ${vk_changelog} > ${vk_changelog_archive}
+  DEPENDS ${vk_changelog}
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(veskaro-doc ALL DEPENDS ${vk_changelog_archive})
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${vk_changelog_archive}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veskaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

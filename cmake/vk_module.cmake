@@ -8,8 +8,12 @@ function(vk_library name)
 endfunction()
 
 # vk_test(<name> SOURCES <files...> DEPS <targets...>)
-# One GoogleTest binary, registered test by test with CTest.
+# One GoogleTest binary, registered test by test with CTest; nothing when
+# testing is off, so that the programs build without GoogleTest.
 function(vk_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})

@@ -33,13 +33,15 @@ if ((${#need[@]})); then
   apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
-# Only the programs and the manual pages are built, not the tests. -O2: GCC 12
-# at -O3 reports false warnings inside std::string, which stop a build whose
-# warnings are errors.
+# Only the programs and the manual pages are built, without the tests; GoogleTest
+# is hidden from CMake to prove that they build without it. -O2: GCC 12 at -O3
+# reports false warnings inside std::string, which stop a build whose warnings
+# are errors.
 say "building the package in $build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$build" --target veskaro veskaro-show veskaro-man
+cmake --build "$build" --target veskaro veskaro-show veskaro-man veskaro-doc
 rm -f "$build"/"$package"_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 debs=("$build"/"$package"_*.deb)
@@ -50,9 +52,26 @@ say "made $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == *libc6* && "$depends" == *libstdc++6* ]] ||
   fail "the package does not depend on the C and C++ libraries: '$depends'"
-# The files of the package, without its directories.
+# The files of the package, without its directories: the programs, their
+# manual pages, and the copyright and changelog that every Debian package has.
 mapfile -t files < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print substr($6, 2)}')
-((${#files[@]} == 4)) || fail "the package holds ${#files[@]} files, not 4: ${files[*]}"
+expected_files=(/usr/bin/veskaro /usr/bin/veskaro-show /usr/share/doc/veskaro/changelog.gz
+  /usr/share/doc/veskaro/copyright /usr/share/man/man1/veskaro-show.1.gz
+  /usr/share/man/man1/veskaro.1.gz)
+[ "$(printf '%s\n' "${files[@]}" | sort)" = "$(printf '%s\n' "${expected_files[@]}")" ] ||
+  fail "the package holds ${files[*]}, not ${expected_files[*]}"
+gzip -dc < <(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/veskaro/changelog.gz) |
+  head -n 1 | grep -q "^$package ($(dpkg-deb -f "$deb" Version)) " ||
+  fail "the changelog does not begin with the package's version"
+
+# lintian checks the package against Debian's rules, where it can be installed.
+if command -v lintian >/dev/null ||
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null 2>&1; then
+  say "lintian"
+  lintian --fail-on error "$deb" || fail "lintian reports errors in $(basename "$deb")"
+else
+  say "lintian cannot be installed here; skipped"
+fi
 
 work=$(mktemp -d)
 cleanup() {

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "show/code_pages.h"
+
 namespace vk::show {
 namespace {
 
@@ -76,11 +78,21 @@ std::string ApplyOption(std::string_view name, std::string_view value, ShowOptio
       rest.remove_prefix(comma + 1);
     }
   }
+  if (name == "codepage") {
+    const std::optional<uint32_t> number = RecordNumber(value);
+    if (!number || !IsKnownCodePage(static_cast<int>(*number))) {
+      return "--codepage needs one of " + std::string(KnownCodePages()) + ", not \"" +
+             std::string(value) + "\"";
+    }
+    options.codePage = static_cast<int>(*number);
+    return {};
+  }
   return "unknown option --" + std::string(name);
 }
 
 bool TakesValue(std::string_view name) {
-  return name == "from" || name == "to" || name == "records" || name == "fields";
+  return name == "from" || name == "to" || name == "records" || name == "fields" ||
+         name == "codepage";
 }
 
 }  // namespace
@@ -147,6 +159,9 @@ std::string UsageText() {
          "  --from N        start at record N\n"
          "  --to M          stop after record M\n"
          "  --fields A,B    only these fields, in this order (names in any case)\n"
+         "  --codepage N    read texts in code page N (437, 850, 852, 857, 865, 866,\n"
+         "                  1250, 1251 or 1252) instead of the one the table's\n"
+         "                  language driver names (437 when it names none)\n"
          "  -h, --help      show this text and end\n"
          "\n"
          "Exit status: 0 when the table was shown, 1 when it could not be read,\n"

@@ -17,6 +17,7 @@ struct ShowOptions {
   uint32_t firstRecord = 1;
   std::optional<uint32_t> lastRecord;  // none: through the last record
   std::vector<std::string> fields;     // upper case, in the order asked; empty: every field
+  std::optional<int> codePage;         // a known code page; none: as the table names it
   bool help = false;
 };
 

@@ -15,6 +15,7 @@ struct AcceptedCase {
   uint32_t first;
   std::optional<uint32_t> last;
   std::vector<std::string> fields;
+  std::optional<int> codePage = std::nullopt;
 };
 
 TEST(ShowOptions, AcceptedCommandLines) {
@@ -31,6 +32,8 @@ TEST(ShowOptions, AcceptedCommandLines) {
       {{"--fields=AUTO", "--fields", "km"}, "zo.dbf", 1, std::nullopt, {"KM"}},
       {{"--", "-odd.dbf"}, "-odd.dbf", 1, std::nullopt, {}},
       {{"--records", "4294967295"}, "zo.dbf", 4294967295u, 4294967295u, {}},
+      {{"--codepage", "852"}, "zo.dbf", 1, std::nullopt, {}, 852},
+      {{"--codepage=1250", "t.dbf"}, "t.dbf", 1, std::nullopt, {}, 1250},
   };
   for (const AcceptedCase& c : cases) {
     const ParsedOptions parsed = ParseShowOptions(c.args);
@@ -40,6 +43,7 @@ TEST(ShowOptions, AcceptedCommandLines) {
     EXPECT_EQ(parsed.options.firstRecord, c.first) << label;
     EXPECT_EQ(parsed.options.lastRecord, c.last) << label;
     EXPECT_EQ(parsed.options.fields, c.fields) << label;
+    EXPECT_EQ(parsed.options.codePage, c.codePage) << label;
     EXPECT_FALSE(parsed.options.help) << label;
   }
 }
@@ -72,6 +76,9 @@ TEST(ShowOptions, RejectedCommandLinesNameTheProblem) {
       {{"--frm", "2"}, "unknown option --frm"},
       {{"-x"}, "unknown option -x"},
       {{"a.dbf", "b.dbf"}, "only one table"},
+      {{"--codepage", "1253"}, "--codepage needs one of 437, 850, 852, 857, 865, 866, 1250"},
+      {{"--codepage=cp852"}, "--codepage needs one of"},
+      {{"--codepage"}, "--codepage needs a value"},
   };
   for (const RejectedCase& c : cases) {
     const ParsedOptions parsed = ParseShowOptions(c.args);

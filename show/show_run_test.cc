@@ -80,6 +80,7 @@ TEST_F(ShowRunTest, ListsStructureAndRecordsOfTheDefaultTable) {
             "Records        3\n"
             "Header length  193\n"
             "Record length  49\n"
+            "Code page      437 (no language driver)\n"
             "\n"
             "Field  Name        Kind       Length  Decimals\n"
             "    1  KOMU        Character      12         0\n"
@@ -93,6 +94,56 @@ TEST_F(ShowRunTest, ListsStructureAndRecordsOfTheDefaultTable) {
             "  1       Novak, Brno   1B2 3456  Praha - Brno     203.5  20240301\n"
             "  2   *   Svoboda                 Plzen - Praha     91.2  20240304\n"
             "  3       Cerna         4E5 6789  Liberec          101.7\n");
+}
+
+// Tables as other programs write them: a table per known code page, named
+// by its language driver (header byte 29); --codepage overrides the driver.
+TEST_F(ShowRunTest, TextsShowInTheCodePageTheLanguageDriverNames) {
+  struct Case {
+    uint8_t driver;
+    std::vector<std::string> args;
+    std::string stored;    // the bytes of the field
+    std::string codePage;  // what the structure listing says
+    std::string shown;     // UTF-8
+  };
+  const Case cases[] = {
+      {0x00, {}, "Gr\x81\xE1" "e", "437 (no language driver)", "Grüße"},
+      {0x01, {}, "Gr\x81\xE1" "e", "437 (language driver 0x01)", "Grüße"},
+      {0x02, {}, "S\xC6o Paulo", "850 (language driver 0x02)", "São Paulo"},
+      {0x64, {}, "Dvo\xFD\xA0k", "852 (language driver 0x64)", "Dvořák"},
+      {0x6B, {}, "\x98stanbul", "857 (language driver 0x6B)", "İstanbul"},
+      {0x66, {}, "K\x9B" "benhavn", "865 (language driver 0x66)", "København"},
+      {0x65, {}, "\x8C\xAE\xE1\xAA\xA2\xA0", "866 (language driver 0x65)", "Москва"},
+      {0xC8, {}, "Dvo\xF8\xE1k", "1250 (language driver 0xC8)", "Dvořák"},
+      {0xC9, {}, "\xCC\xEE\xF1\xEA\xE2\xE0", "1251 (language driver 0xC9)", "Москва"},
+      {0x57, {}, "Gar\xE7on \x80", "1252 (language driver 0x57)", "Garçon €"},
+      {0xC8, {"--codepage", "852"}, "Dvo\xFD\xA0k", "852 (--codepage)", "Dvořák"},
+      {0x13, {}, "Gr\x81\xE1" "e", "437 (language driver 0x13 not known)", "Grüße"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    dir_.writeFile("zo.dbf", DbfBuilder("NAME C 12").language(c.driver).record({c.stored}).bytes());
+    const ShowRun run = Run(c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\nCode page      " + c.codePage + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n  1       " + c.shown + "\n"), std::string::npos) << run.out;
+  }
+}
+
+// Programs that keep the year modulo 100 (LibreOffice writes 26 for 2026).
+TEST_F(ShowRunTest, YearBytesBelowEightyAreOfThisCentury) {
+  struct Case {
+    int storedAs;  // 1900 + the year byte
+    std::string shown;
+  };
+  const Case cases[] = {{1926, "2026-07-04"}, {1979, "2079-07-04"}, {1980, "1980-07-04"},
+                        {1999, "1999-07-04"}, {2026, "2026-07-04"}};
+  for (const Case& c : cases) {
+    dir_.writeFile("zo.dbf", DbfBuilder("NAME C 2").lastUpdate(c.storedAs, 7, 4).bytes());
+    const ShowRun run = Run();
+    EXPECT_NE(run.out.find("\nLast update    " + c.shown + "\n"), std::string::npos)
+        << c.storedAs << ":\n" << run.out;
+  }
 }
 
 TEST_F(ShowRunTest, RecordRangeAndChosenFields) {

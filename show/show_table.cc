@@ -24,7 +24,12 @@ constexpr int kDriversFailed = 9004;
 // the file (such as "2024") might not be one.
 constexpr std::string_view kAlias = "SHOWN";
 
-// The header as stored: the work area keeps its update date to itself.
+// Programs that store the year modulo 100 write 26 for 2026; a year byte
+// below 80 is read as this century, as other readers of the format do.
+constexpr int kCenturyTurnYear = 1980;
+
+// The header as stored: the work area keeps its update date and language
+// driver to itself.
 void AddStoredHeader(const std::string& tableFile, TableFacts& facts) {
   const FileHandle file = FileOpen(tableFile, kOpenRead | kShareDenyNone);
   if (file == kNoFile) return;
@@ -34,12 +39,14 @@ void AddStoredHeader(const std::string& tableFile, TableFacts& facts) {
   const std::optional<dbf::TableHeader> header =
       dbf::DecodeHeader(std::span<const uint8_t>(bytes.data(), got));
   if (!header) return;
-  facts.lastUpdate =
-      TableFacts::Date{header->lastUpdateYear, header->lastUpdateMonth, header->lastUpdateDay};
+  const int year = header->lastUpdateYear < kCenturyTurnYear ? header->lastUpdateYear + 100
+                                                             : header->lastUpdateYear;
+  facts.lastUpdate = TableFacts::Date{year, header->lastUpdateMonth, header->lastUpdateDay};
   facts.storedRecordCount = header->recordCount;
+  facts.languageDriver = header->language;
 }
 
-TableFacts FactsOf(WorkArea& area) {
+TableFacts FactsOf(WorkArea& area, std::optional<int> askedCodePage) {
   TableFacts facts;
   facts.tableFile = area.tableFileName();
   if (area.hasMemoFile()) facts.memoFile = area.memoFileName();
@@ -49,6 +56,7 @@ TableFacts FactsOf(WorkArea& area) {
   facts.recordLength = area.recordLength();
   facts.fields = area.fields();
   AddStoredHeader(facts.tableFile, facts);
+  facts.codePage = ChooseCodePage(askedCodePage, facts.languageDriver);
   return facts;
 }
 
@@ -85,12 +93,12 @@ std::string FieldNamesOf(const WorkArea& area) {
 // Prints the records of the range; false when one could not be read (the
 // error has been printed).
 bool ListRecords(WorkArea& area, const ShowOptions& options, const std::vector<int>& numbers,
-                 uint32_t recordCount, const int& errors, std::ostream& out) {
-  const uint32_t last = std::min(options.lastRecord.value_or(recordCount), recordCount);
+                 const TableFacts& facts, const int& errors, std::ostream& out) {
+  const uint32_t last = std::min(options.lastRecord.value_or(facts.recordCount), facts.recordCount);
   std::vector<FieldDesc> columns;
   for (const int number : numbers)
     columns.push_back(area.fields()[static_cast<std::size_t>(number - 1)]);
-  const RecordTable table(columns, last);
+  const RecordTable table(columns, last, facts.codePage.codePage);
   out << table.Heading();
   if (options.firstRecord > last) {
     out << "(no records to show)\n";
@@ -127,9 +135,9 @@ int ShowTable(const ShowOptions& options, const int& errors, std::ostream& out, 
         << " (its fields: " << FieldNamesOf(*area) << ")\n";
     return kExitUsage;
   }
-  const TableFacts facts = FactsOf(*area);
+  const TableFacts facts = FactsOf(*area, options.codePage);
   out << StructureText(facts) << "\n";
-  const bool listed = ListRecords(*area, options, columns.numbers, facts.recordCount, errors, out);
+  const bool listed = ListRecords(*area, options, columns.numbers, facts, errors, out);
   return listed && errors == 0 ? kExitShown : kExitUnreadable;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/posix/cp437.h"
 #include "show/cell_text.h"
 
 namespace vk::show {
@@ -17,15 +16,6 @@ constexpr std::string_view kDeletedMark = " *";
 std::string Padded(std::string_view text, std::size_t width, bool right) {
   const std::string fill(width > text.size() ? width - text.size() : 0, ' ');
   return right ? fill + std::string(text) : std::string(text) + fill;
-}
-
-// Table bytes as the terminal's characters; control bytes show as the code
-// page's graphic characters, so a field can never move the cursor.
-std::string TerminalText(std::string_view codePageBytes) {
-  std::string text;
-  text.reserve(codePageBytes.size());
-  for (const char c : codePageBytes) platform::AppendCp437AsUtf8(static_cast<uint8_t>(c), text);
-  return text;
 }
 
 std::string WithoutTrailingBlanks(std::string line) {
@@ -51,9 +41,10 @@ std::string Fact(std::string_view label, const std::string& value) {
 
 // One line of the field list: number, name, kind, length and decimals.
 std::string FieldLine(std::string_view number, std::string_view name, std::string_view kind,
-                      std::string_view length, std::string_view decimals) {
+                      std::string_view length, std::string_view decimals, int codePage) {
   return WithoutTrailingBlanks(Padded(number, 5, true) + std::string(kGap) +
-                               TerminalText(Padded(name, 10, false)) + std::string(kGap) +
+                               CodePageToUtf8(codePage, Padded(name, 10, false)) +
+                               std::string(kGap) +
                                Padded(kind, 9, false) + Padded(length, 8, true) +
                                Padded(decimals, 10, true)) +
          "\n";
@@ -73,17 +64,20 @@ std::string StructureText(const TableFacts& facts) {
   text += Fact("Records", count);
   text += Fact("Header length", std::to_string(facts.headerLength));
   text += Fact("Record length", std::to_string(facts.recordLength));
-  text += "\n" + FieldLine("Field", "Name", "Kind", "Length", "Decimals");
+  text += Fact("Code page",
+               std::to_string(facts.codePage.codePage) + " (" + facts.codePage.reason + ")");
+  const int codePage = facts.codePage.codePage;
+  text += "\n" + FieldLine("Field", "Name", "Kind", "Length", "Decimals", codePage);
   for (std::size_t i = 0; i < facts.fields.size(); ++i) {
     const FieldDesc& field = facts.fields[i];
     text += FieldLine(std::to_string(i + 1), field.name, KindName(field.kind),
-                      std::to_string(field.length), std::to_string(field.decimals));
+                      std::to_string(field.length), std::to_string(field.decimals), codePage);
   }
   return text;
 }
 
-RecordTable::RecordTable(std::vector<FieldDesc> columns, uint32_t lastRecord)
-    : columns_(std::move(columns)) {
+RecordTable::RecordTable(std::vector<FieldDesc> columns, uint32_t lastRecord, int codePage)
+    : columns_(std::move(columns)), codePage_(codePage) {
   widths_.push_back(std::max(kNumberHeading.size(), std::to_string(lastRecord).size()));
   right_.push_back(true);
   widths_.push_back(kDeletedHeading.size());
@@ -100,7 +94,7 @@ std::string RecordTable::Line(const std::vector<std::string>& texts) const {
     if (i > 0) line += kGap;
     line += Padded(texts[i], widths_[i], right_[i]);
   }
-  return TerminalText(WithoutTrailingBlanks(std::move(line))) + "\n";
+  return CodePageToUtf8(codePage_, WithoutTrailingBlanks(std::move(line))) + "\n";
 }
 
 std::string RecordTable::Heading() const {

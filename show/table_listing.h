@@ -1,7 +1,7 @@
 // The text veskaro-show prints: the structure of a table, then its records as
 // an aligned table with one column per field. Pure functions of what was read;
-// the bytes of names and cells are turned from code page 437 into UTF-8 here,
-// after widths were counted in bytes.
+// the bytes of names and cells are turned from the table's code page into
+// UTF-8 here, after widths were counted in bytes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "show/code_pages.h"
 #include "table/field_desc.h"
 
 namespace vk::show {
@@ -28,6 +29,8 @@ struct TableFacts {
   uint16_t headerLength = 0;
   uint16_t recordLength = 0;
   std::vector<FieldDesc> fields;
+  uint8_t languageDriver = 0;  // header byte 29, 0 when none or unread
+  CodePageChoice codePage;     // what names and texts are read in
 };
 
 // The facts of the header and one line per field, each line ending in "\n".
@@ -38,8 +41,8 @@ std::string StructureText(const TableFacts& facts);
 class RecordTable {
  public:
   // `lastRecord` is the highest record number the listing can show; it sets
-  // the width of the number column.
-  RecordTable(std::vector<FieldDesc> columns, uint32_t lastRecord);
+  // the width of the number column. Texts are read in `codePage`.
+  RecordTable(std::vector<FieldDesc> columns, uint32_t lastRecord, int codePage);
 
   std::string Heading() const;
   // `cells` holds one CellText per column, in column order.
@@ -49,6 +52,7 @@ class RecordTable {
   std::string Line(const std::vector<std::string>& texts) const;
 
   std::vector<FieldDesc> columns_;
+  int codePage_;
   std::vector<std::size_t> widths_;  // the number column, the deletion mark, then the fields
   std::vector<bool> right_;
 };

@@ -4,51 +4,21 @@
 // modules are not installed.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "table/field_values.h"
 #include "testing/test_table.h"
 #include "table/work_areas.h"
+#include "testing/python_oracle.h"
 
 namespace vk {
 namespace {
-
-constexpr const char* kPython = "/usr/bin/python3";
-
-// Runs a Python script in the current directory; its standard output, or
-// nothing when it failed.
-std::optional<std::string> RunPython(const std::string& script) {
-  {
-    std::ofstream file("oracle.py");
-    file << script;
-  }
-  FILE* pipe = ::popen((std::string(kPython) + " oracle.py 2>&1").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  char chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-  const int status = ::pclose(pipe);
-  std::remove("oracle.py");
-  if (status != 0) {
-    ADD_FAILURE() << "python failed:\n" << output;
-    return std::nullopt;
-  }
-  return output;
-}
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
   return out;
-}
-
-bool PythonModulesPresent() {
-  const std::string command = std::string(kPython) + " -c 'import dbf, dbfread' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
 }
 
 // Every field of every record as dbfread understands it, one "NAME=repr" a line.
@@ -62,7 +32,7 @@ class OracleTest : public testing_fields::TableTest {
  protected:
   void SetUp() override {
     TableTest::SetUp();
-    if (!PythonModulesPresent()) GTEST_SKIP() << "python3-dbf or python3-dbfread missing";
+    if (!PythonHasModules("dbf, dbfread")) GTEST_SKIP() << "python3-dbf or python3-dbfread missing";
   }
 
   // One column-swap pass over the table, as the tool makes it.

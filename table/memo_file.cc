@@ -24,6 +24,15 @@ constexpr std::size_t kDigitsBlockField = 10;
 constexpr std::size_t kInPlaceLimit = kMemoBlockSize - 1;
 // The first piece a text is read in: a page of eight blocks.
 constexpr std::size_t kFirstMemoRead = 8 * kMemoBlockSize;
+// A text is followed by at least two 0x1A: readers of the format that look
+// for the pair would otherwise run on into the next text when a single one
+// fills the last block. This engine ends a text at the first.
+constexpr std::size_t kMinTextEnd = 2;
+
+// The blocks a text takes with its terminator, up to the end of its last block.
+uint64_t BlocksTaken(std::size_t length) {
+  return (static_cast<uint64_t>(length) + kMinTextEnd + kMemoBlockSize - 1) / kMemoBlockSize;
+}
 
 uint64_t BlockOffset(uint32_t block) { return static_cast<uint64_t>(block) * kMemoBlockSize; }
 
@@ -228,7 +237,7 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   const bool append = block == 0 || block >= endBlock || text.size() >= kInPlaceLimit;
   if (append) {
     const uint64_t chosen = endBlock;
-    const uint64_t following = chosen + text.size() / kMemoBlockSize + 1;
+    const uint64_t following = chosen + BlocksTaken(text.size());
     if (following > std::numeric_limits<uint32_t>::max() ||
         !BlockFits(fields_[fieldNumber - 1], static_cast<uint32_t>(chosen))) {
       Error error = MakeAreaError(area_errors::kDataWidth, area_errors::kDataWidthSub,
@@ -239,10 +248,10 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
     block = static_cast<uint32_t>(chosen);
   }
 
-  // The text and its terminator (1 to 512 bytes of 0x1A up to the block end)
+  // The text and its terminator (2 to 513 bytes of 0x1A up to the block end)
   // go in one write.
   std::string data(text);
-  data.append(kMemoBlockSize - text.size() % kMemoBlockSize, static_cast<char>(kTextEnd));
+  data.append(BlocksTaken(text.size()) * kMemoBlockSize - text.size(), static_cast<char>(kTextEnd));
   const uint32_t written =
       FileWriteAt(memoFile_, data.data(), static_cast<uint32_t>(data.size()), BlockOffset(block));
   memoWritten_ = true;
@@ -251,7 +260,7 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
 
   if (append) {
     uint8_t header[4];
-    dbf::WriteLE32(header, static_cast<uint32_t>(block + text.size() / kMemoBlockSize + 1));
+    dbf::WriteLE32(header, static_cast<uint32_t>(block + BlocksTaken(text.size())));
     if (FileWriteAt(memoFile_, header, sizeof header, 0) < sizeof header) return writeError();
   }
   putMemoBlock(fieldNumber, block);

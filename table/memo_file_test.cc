@@ -139,8 +139,10 @@ TEST_F(MemoFile, WritesGoInPlaceOrAreAppendedWithTheirTerminator) {
   const Case cases[] = {
       {"510 bytes over an existing text: in place", 7, 10, 510, 7, 10},
       {"1 byte in place", 7, 10, 1, 7, 10},
-      {"511 bytes: appended", 7, 10, 511, 10, 11},
+      {"511 bytes: appended, its two end marks reach into a block of their own", 7, 10, 511, 10,
+       12},
       {"512 bytes: a whole block of 0x1A follows", 7, 10, 512, 10, 12},
+      {"1023 bytes: the second end mark takes the next block", 7, 10, 1023, 10, 13},
       {"1024 bytes at next free block 10", 7, 10, 1024, 10, 13},
       {"next free block beyond the end: right after the end", 0, 20, 5, 10, 11},
       {"a field's block beyond the end: appended, not in place", 30, 10, 5, 10, 11},
@@ -169,7 +171,8 @@ TEST_F(MemoFile, WritesGoInPlaceOrAreAppendedWithTheirTerminator) {
     CloseAllWorkAreas();
 
     const std::string after = ReadFileBytes(Path("zo.dbt"));
-    const std::size_t padding = 512 - c.length % 512;
+    // At least two 0x1A, up to the end of the last block.
+    const std::size_t padding = (c.length + 2 + 511) / 512 * 512 - c.length;
     EXPECT_EQ(after.substr(static_cast<std::size_t>(c.block) * 512),
               text + std::string(padding, '\x1A') +
                   (c.block == 7 ? before.substr(8 * 512) : std::string()));

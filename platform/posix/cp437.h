@@ -8,6 +8,9 @@
 
 namespace vk::platform {
 
+// The UTF-8 form of a character of the Basic Multilingual Plane.
+void AppendUtf8(char32_t codePoint, std::string& out);
+
 // The UTF-8 form of a cell's character. Control bytes show as the code page's
 // graphic characters, so no cell can ever send a control byte to the terminal.
 void AppendCp437AsUtf8(uint8_t ch, std::string& out);
