@@ -1,6 +1,7 @@
 #!/bin/sh
 # Shows what veskaro does, on a copy of the bundled sample table: the table
-# before, the run, the table after. The sample itself is never touched.
+# before, the run, the table after. The sample itself is never touched; the
+# copy stays in a new temporary directory, which the demo names at the end.
 #
 #   scripts/demo.sh [BUILD_DIR]     (default: build/release, as the release preset builds)
 set -eu
@@ -17,8 +18,7 @@ for program in "$tool" "$show"; do
   fi
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d "${TMPDIR:-/tmp}/veskaro-demo.XXXXXX")
 cp "$root/sample/zo.dbf" "$root/sample/zo.dbt" "$work/"
 cd "$work"
 
@@ -33,5 +33,7 @@ echo "veskaro ended with exit code $status"
 echo
 echo "== The same table after the run: KOMU and TRASA have changed places, AUTO is blank =="
 echo
-"$show" --fields KOMU,AUTO,TRASA,POZNAMKA
+"$show"
+echo
+echo "The copy stays in $work (remove it with: rm -r $work)"
 exit "$status"
