@@ -248,6 +248,12 @@ bool WorkArea::writeChangedRecord() {
   return WriteHeldRecords() && WriteRecordBytes();
 }
 
+bool WorkArea::writeRecordInHand() {
+  if (!writeChangedRecord() || !WriteHeldRecords()) return false;
+  dataWritten_ = true;
+  return true;
+}
+
 bool WorkArea::writeHeld() {
   const uint64_t held = window_.heldBytes();
   const bool written = window_.writeHeld();

@@ -176,6 +176,9 @@ class WorkArea {
   void setTableFile(FileHandle file);
   [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
   [[nodiscard]] bool writeChangedRecord();
+  // The changed record in hand to the file now, after the held ones; it
+  // stays changed, as its stores go on.
+  [[nodiscard]] bool writeRecordInHand();
   [[nodiscard]] bool writeBackAll();
   [[nodiscard]] bool writeHeld();  // the window's held records, counted for the flusher
   void recountIfShared();
