@@ -150,9 +150,8 @@ bool Expected(FileOp op, const FaultKind& kind, const Error& e) {
     case FileOp::ReadAt:  // header or descriptors; a record; a memo text
       return (e.GenCode == 32 && e.SubCode == 1012 && table) ||
              (e.GenCode == 23 && e.SubCode == 1010 && (table || memo) && e.OsCode == code);
-    case FileOp::WriteAt:  // a record (neither name nor code); a memo text or header
-      return e.GenCode == 24 && e.SubCode == 1011 &&
-             ((e.FileName.empty() && e.OsCode == 0) || (memo && e.OsCode == code));
+    case FileOp::WriteAt:  // a record; a memo text or header
+      return e.GenCode == 24 && e.SubCode == 1011 && (table || memo) && e.OsCode == code;
     case FileOp::Size:  // the table's record count at open; where the memo file ends
       return (e.GenCode == 23 && e.SubCode == 1010 && table && e.OsCode == code) ||
              (e.GenCode == 24 && e.SubCode == 1011 && memo && e.OsCode == code);
