@@ -150,7 +150,7 @@ TEST(JoinedWrites, AFailingWriteLooksTheSameWithRecordsWrittenTogetherOrOneByOne
             found |= call.starts_with(writeError.str());
           EXPECT_TRUE(found || endedEarlier) << single.handlerCalls.back();
 
-        EXPECT_EQ(joined.handlerCalls, single.handlerCalls);
+          EXPECT_EQ(joined.handlerCalls, single.handlerCalls);
           EXPECT_EQ(joined.exitCode, single.exitCode);
           EXPECT_EQ(joined.log, single.log);
           EXPECT_FALSE(joined.log.empty());
