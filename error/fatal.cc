@@ -119,7 +119,7 @@ void OnAllocationRefused() {
 void fatalError(int code, const char* text, std::string_view p1, std::string_view p2) {
   if (std::exchange(Hooks().reporting, true)) std::_Exit(kExitCode);
   // No table is closed, but the records already left must be in the file.
-  WriteHeldWrites();
+  WriteHeldWritesQuietly();
   const std::string message =
       text ? FillPlaceholders(text, p1, p2) : FillPlaceholders(CodeText(code), p1, p2);
   if (text) ReplaceErrorLog(message);

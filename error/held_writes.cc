@@ -14,7 +14,11 @@ HeldWritesFlush& Flush() {
 void SetHeldWritesFlush(HeldWritesFlush flush) { Flush() = flush; }
 
 void WriteHeldWrites() {
-  if (Flush() != nullptr) Flush()();
+  if (Flush() != nullptr) Flush()(HeldWriteFailure::Raise);
+}
+
+void WriteHeldWritesQuietly() {
+  if (Flush() != nullptr) Flush()(HeldWriteFailure::Ignore);
 }
 
 }  // namespace vk

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vk {
@@ -15,6 +16,7 @@ struct ProcLevel {
   std::string_view name;    // names are string literals: pushing a level never allocates
   uint16_t line = 0;
   std::string_view module;
+  bool operator==(const ProcLevel&) const = default;
 };
 
 // Defined here so that the levels an operation pushes and pops record after
@@ -34,6 +36,8 @@ class ProcChain {
   // Level n counting the innermost as 0; nullptr beyond the outermost.
   const ProcLevel* level(int n) const;
   int depth() const { return static_cast<int>(levels_.size()); }
+  const std::vector<ProcLevel>& levels() const { return levels_; }
+  void swap(std::vector<ProcLevel>& levels) { levels_.swap(levels); }
   void clear() { levels_.clear(); }
 
  private:
@@ -52,6 +56,21 @@ class ProcFrame {
   ~ProcFrame() { Procs().pop(); }
   ProcFrame(const ProcFrame&) = delete;
   ProcFrame& operator=(const ProcFrame&) = delete;
+};
+
+// Puts another chain in place for the lifetime of the guard: an error found
+// late (a write held back) is raised as where its cause happened.
+class ReplacedProcChain {
+ public:
+  explicit ReplacedProcChain(std::vector<ProcLevel> levels) : saved_(std::move(levels)) {
+    Procs().swap(saved_);
+  }
+  ~ReplacedProcChain() { Procs().swap(saved_); }
+  ReplacedProcChain(const ReplacedProcChain&) = delete;
+  ReplacedProcChain& operator=(const ReplacedProcChain&) = delete;
+
+ private:
+  std::vector<ProcLevel> saved_;
 };
 
 }  // namespace vk

@@ -248,6 +248,13 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
     block = static_cast<uint32_t>(chosen);
   }
 
+  // Before a text goes over the field's old one, the record in hand reaches
+  // the table file: the record on disk names only the old block, while the
+  // record in hand may name the one other copy of its text (AUTO's copy of
+  // KOMU's, before KOMU takes TRASA's). So each original text of the record
+  // stays named on disk by one of its fields, whenever the process ends.
+  if (!append && recordChanged_ && !writeRecordInHand()) return false;
+
   // The text and its terminator (2 to 513 bytes of 0x1A up to the block end)
   // go in one write.
   std::string data(text);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "base/run_state.h"
+#include "error/fatal.h"
 #include "testing/table_fixture.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
@@ -187,6 +189,52 @@ TEST_F(MemoFile, WritesGoInPlaceOrAreAppendedWithTheirTerminator) {
       }
     }
   }
+}
+
+// A fatal error (memory exhausted while copying the text back into TRASA)
+// ends the process in the middle of a record, after KOMU's block took TRASA's
+// text in place: the record on disk names KOMU's text through AUTO's copy.
+TEST_F(MemoFile, AProcessEndedInTheMiddleOfARecordLeavesItsTextsNamed) {
+  const std::string komu = "komu " + Pattern(900);  // long: its copy is appended
+  const std::string trasa = "trasa";                 // short: it goes in place
+  DbtBuilder memo;
+  DbfBuilder table("KOMU M 10, AUTO M 10, TRASA M 10");
+  table.version(0x83);
+  for (int n = 1; n <= 2; ++n) table.record({MemoBlock(memo.add(komu)), "", MemoBlock(memo.add(trasa))});
+  memo.writeTo(Path("zo.dbt"));
+  table.writeTo(Path("zo.dbf"));
+  EXPECT_EXIT(
+      {
+        Use("zo");
+        WorkArea& area = *Area();
+        // The stores of lines 15 to 18, as the field store makes them.
+        const auto move = [&area](int from, int to) {
+          if (!area.LoadRecord()) std::abort();
+          const std::string text = from == 0 ? std::string() : area.ReadMemo(from);
+          if ((!area.recordChanged() && !area.MarkRecordChanged()) || !area.WriteMemo(to, text)) {
+            std::abort();
+          }
+        };
+        for (int n = 1; n <= 2; ++n) {
+          move(1, 2);
+          move(3, 1);
+          if (n == 2) fatalError(9006);
+          move(2, 3);
+          move(0, 2);
+          if (!area.SkipPhysical(1)) std::abort();
+        }
+      },
+      ::testing::ExitedWithCode(1), "Unrecoverable error 9006");
+  const std::string dbf = ReadFileBytes(Path("zo.dbf"));
+  const std::string dbt = ReadFileBytes(Path("zo.dbt"));
+  const auto text = [&](int field) {
+    const std::string digits = dbf.substr(table.recordOffset(2) + 1 + 10 * (field - 1), 10);
+    const std::string bytes = Block(dbt, static_cast<uint32_t>(std::stoul(digits)), dbt.size());
+    return bytes.substr(0, bytes.find('\x1A'));
+  };
+  EXPECT_EQ(text(1), trasa) << "KOMU's block took TRASA's text";
+  EXPECT_EQ(text(2), komu) << "AUTO names KOMU's copy";
+  EXPECT_EQ(text(3), trasa);
 }
 
 TEST_F(MemoFile, StoringTheEmptyTextBlanksTheFieldAndLeavesTheFile) {

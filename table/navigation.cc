@@ -174,10 +174,11 @@ bool WorkArea::loadRecord() {
 }
 
 bool WorkArea::ReadRecordBytes() {
-  if (!shared_) {
+  if (windowInUse_) {
     const bool readAhead = window_.noteLoad(recordNumber_);
     // The window is refilled only when nothing is held back in it.
-    if (readAhead && !window_.holds(recordNumber_) && WriteHeldRecords()) {
+    if (readAhead && !window_.holds(recordNumber_)) {
+      if (!WriteHeldRecords()) return false;
       (void)window_.fill(recordNumber_, recordCount_);
     }
     if (window_.holds(recordNumber_)) {
@@ -196,11 +197,19 @@ bool WorkArea::ReadRecordBytes() {
 
 bool WorkArea::WriteRecordBytes() {
   // The records read ahead may include this one, as it was.
-  if (!shared_) window_.forgetReadAhead();
+  window_.forgetReadAhead();
   const uint32_t written = FileWriteAt(tableFile_, record_.data(), recordLength_,
                                        RecordOffset(recordNumber_));
   if (written == recordLength_) return true;
-  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, "", 0, 0);
+  return raiseRecordWriteError(LastFileError());
+}
+
+// The write error names the table file and the system's reason (0 for a
+// write cut short), as the read error does: a full disk and a failing device
+// must not look alike.
+bool WorkArea::raiseRecordWriteError(uint16_t osCode) {
+  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub,
+                              tableFileName_, osCode, 0);
   (void)raiseAreaError(*this, error);
   return false;
 }
@@ -240,38 +249,72 @@ bool WorkArea::writeBackChanged() {
 // after the held ones, so that the file receives records in the order the
 // area left them.
 bool WorkArea::writeChangedRecord() {
-  if (!shared_ && window_.holds(recordNumber_)) {
-    if (window_.holdBack(recordNumber_, record_.data())) return true;
-    // Not next to the held run: that run goes first, then this record starts another.
-    return WriteHeldRecords() && window_.holdBack(recordNumber_, record_.data());
-  }
+  if (windowInUse_ && window_.holds(recordNumber_)) return holdBackRecord();
   return WriteHeldRecords() && WriteRecordBytes();
 }
 
-bool WorkArea::writeHeld() {
+bool WorkArea::holdBackRecord() {
+  // The records of a held run were written back under one chain of calls,
+  // so that a failure found when they are written is raised as theirs.
+  if (window_.hasHeld() && Procs().levels() != heldChain_ && !WriteHeldRecords()) return false;
+  if (!window_.holdBack(recordNumber_, record_.data())) {
+    // Not next to the held run: that run goes first, then this record starts another.
+    if (!WriteHeldRecords() || !window_.holdBack(recordNumber_, record_.data())) return false;
+  }
+  if (window_.firstHeld() == recordNumber_) heldChain_ = Procs().levels();
+  return true;
+}
+
+bool WorkArea::writeRecordInHand() {
+  if (!writeChangedRecord() || !WriteHeldRecords()) return false;
+  dataWritten_ = true;
+  return true;
+}
+
+bool WorkArea::writeHeld(bool firstOnly) {
   const uint64_t held = window_.heldBytes();
-  const bool written = window_.writeHeld();
+  const bool written = firstOnly ? window_.writeFirstHeld() : window_.writeHeld();
   flusher_.noteWritten(held - window_.heldBytes());
   return written;
 }
 
 bool WorkArea::WriteHeldRecords() {
   if (!window_.hasHeld()) return true;
-  const bool written = writeHeld();
   dataWritten_ = true;
-  if (written) return true;
-  // As after a failed write-back, the area stays on its record: if that one
-  // is among those not written, it is changed again.
-  if (positioned_ && bufferValid_ && window_.isHeld(recordNumber_)) recordChanged_ = true;
-  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, "", 0, 0);
-  (void)raiseAreaError(*this, error);
-  return false;
+  if (writeHeld()) return true;
+  // One at a time from the first record not written, so that the failure is
+  // the one that record's own write-back meets; one the joined write alone
+  // met is no failure.
+  while (window_.hasHeld()) {
+    if (!writeHeld(/*firstOnly=*/true)) break;
+  }
+  if (!window_.hasHeld()) return true;
+  const uint16_t osCode = LastFileError();
+  rollBackToFirstHeld();
+  const ReplacedProcChain asWrittenBack(heldChain_);
+  return raiseRecordWriteError(osCode);
+}
+
+// The area stands again where the failed write-back left it: on the record,
+// changed, with the bytes it was given back with. The records after it, and
+// all the area did to them, are forgotten: the file still holds them as they
+// were, and they are read again from there.
+void WorkArea::rollBackToFirstHeld() {
+  const uint32_t failed = window_.firstHeld();
+  std::memcpy(record_.data(), window_.record(failed), recordLength_);
+  window_.dropRecords();
+  recordNumber_ = failed;
+  positioned_ = true;
+  bufferValid_ = true;
+  recordChanged_ = true;
+  eof_ = false;
+  bof_ = false;
+  encryptedMark_ = dbf::FlagHasEncryptedMark(record_[0]);
+  deleted_ = dbf::FlagMeansDeleted(record_[0]);
 }
 
 void WorkArea::WriteHeldRecordsQuietly() {
-  // After a failed write the records wait for the next move, commit or close,
-  // which report the failure if it happens again.
-  if (!window_.hasHeld() || window_.writeFailed()) return;
+  if (!window_.hasHeld()) return;
   (void)writeHeld();
   dataWritten_ = true;
 }

@@ -7,6 +7,19 @@
 
 namespace vk {
 
+namespace {
+
+bool& WindowInUse() {
+  static bool inUse = true;
+  return inUse;
+}
+
+}  // namespace
+
+void UseRecordWindow(bool use) { WindowInUse() = use; }
+
+bool RecordWindowInUse() { return WindowInUse(); }
+
 void RecordWindow::attach(FileHandle file, uint16_t headerLength, uint16_t recordLength) {
   detach();
   file_ = file;
@@ -21,7 +34,6 @@ void RecordWindow::detach() {
   bytes_ = {};
   ahead_ = {};
   aheadFirst_ = first_ = count_ = heldFirst_ = heldEnd_ = 0;
-  writeFailed_ = false;
   lastLoad_ = run_ = 0;
 }
 
@@ -87,17 +99,25 @@ bool RecordWindow::holdBack(uint32_t recordNumber, const uint8_t* bytes) {
   return true;
 }
 
-bool RecordWindow::writeHeld() {
+bool RecordWindow::writeHeld() { return writeHeldRecords(heldEnd_ - heldFirst_); }
+
+bool RecordWindow::writeFirstHeld() { return writeHeldRecords(1); }
+
+bool RecordWindow::writeHeldRecords(uint32_t count) {
   if (!hasHeld()) return true;
-  const uint32_t size = (heldEnd_ - heldFirst_) * recordLength_;
+  const uint32_t size = count * recordLength_;
   const uint32_t written =
       FileWriteAt(file_, record(heldFirst_), size,
                   dbf::RecordOffset(headerLength_, recordLength_, heldFirst_));
   // Records wholly written are done; the one cut short and those after it stay held.
   heldFirst_ += written / recordLength_;
-  writeFailed_ = written < size;
   if (!hasHeld()) heldFirst_ = heldEnd_ = 0;
-  return !writeFailed_;
+  return written == size;
+}
+
+void RecordWindow::dropRecords() {
+  forgetReadAhead();
+  first_ = count_ = heldFirst_ = heldEnd_ = 0;
 }
 
 }  // namespace vk

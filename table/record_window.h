@@ -32,6 +32,12 @@
 
 namespace vk {
 
+// Whether tables opened in exclusive use from now on go through a window
+// (the default). Tests turn it off to compare with a table read and written
+// record by record, as in shared use.
+void UseRecordWindow(bool use);
+bool RecordWindowInUse();
+
 class RecordWindow {
  public:
   // At most this many bytes of whole records (and at least one record) are
@@ -77,15 +83,20 @@ class RecordWindow {
   bool isHeld(uint32_t recordNumber) const {
     return recordNumber >= heldFirst_ && recordNumber < heldEnd_;
   }
-  // Whether the last write of the held records failed; cleared by the next one.
-  bool writeFailed() const { return writeFailed_; }
+  uint32_t firstHeld() const { return heldFirst_; }
 
   // Writes the held records with one call. On a failure or a short write the
   // records not wholly written stay held, in their run, and it returns false.
   [[nodiscard]] bool writeHeld();
+  // The same for the first held record alone.
+  [[nodiscard]] bool writeFirstHeld();
+  // Forgets the records it holds, held ones included, and what was read
+  // ahead; the next fill reads them from the file again.
+  void dropRecords();
 
  private:
   uint32_t capacity() const;  // records per fill
+  bool writeHeldRecords(uint32_t count);
   // The read ahead, when it holds `recordNumber` on, becomes the window.
   bool takeReadAhead(uint32_t recordNumber);
   void startReadAhead(uint32_t lastRecord);
@@ -101,7 +112,6 @@ class RecordWindow {
   uint32_t count_ = 0;
   uint32_t heldFirst_ = 0;
   uint32_t heldEnd_ = 0;
-  bool writeFailed_ = false;
   uint32_t lastLoad_ = 0;
   uint32_t run_ = 0;
 };

@@ -208,20 +208,25 @@ TEST_F(RecordWindowTest, AFatalErrorWritesEveryRecordLeftAndNotTheCurrentOne) {
   EXPECT_EQ(TableFile(), Numbered(records, current - 1).bytes());
 }
 
-// A failed or short write of the held records is the write error of a
-// write-back: raised from the move that needed it, nothing permitted, and the
-// records not wholly written stay held (the current one changed) until the
-// close writes them.
-TEST_F(RecordWindowTest, AFailedWriteOfTheHeldRecordsKeepsThemForTheClose) {
+// A failed joined write of the held records is followed by one write per
+// record: the records before the first that cannot be written reach the file,
+// and the error is that record's write error, raised from the skip that wrote
+// it back, with the area back on it (changed) and the records after it
+// untouched and forgotten. A failure the joined write alone met is none.
+TEST_F(RecordWindowTest, AFailedJoinedWriteFailsAsTheFirstRecordThatCannotBeWritten) {
   const uint32_t records = 100;  // one window holds every record after the first ones
+  const uint32_t firstHeld = kSingles + 1;
+  using Persistence = FaultFileSystem::Persistence;
   struct Case {
     const char* what;
-    bool shorten;
-    uint32_t wholeRecords;  // written by the failing call
+    uint32_t cutAfter;  // whole records the joined write moves before it is cut; 0: refused
+    Persistence later;  // the writes after the joined one
+    uint32_t failing;   // 0: none
   };
   const Case cases[] = {
-      {"refused", false, 0},
-      {"short", true, 10},
+      {"every write refused", 0, Persistence::FromThenOn, firstHeld},
+      {"cut short, then refused", 10, Persistence::FromThenOn, firstHeld + 10},
+      {"only the joined write refused", 0, Persistence::Once, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,31 +238,41 @@ TEST_F(RecordWindowTest, AFailedWriteOfTheHeldRecordsKeepsThemForTheClose) {
       return Value::Logical(false);
     })});
     Use("zo");
+    const std::string tableName = Area()->tableFileName();
     ChangeAndSkip(records - 1);
     Store(Changed(records));
     FaultFileSystem faults(platform::Files());
     {
       platform::ScopedFileSystem guard(faults);
-      if (c.shorten) {
-        faults.shortenCall({FileOp::WriteAt}, 1, c.wholeRecords * (kWidth + 1) + 50);
+      if (c.cutAfter != 0) {
+        faults.shortenCall({FileOp::WriteAt}, 1, c.cutAfter * (kWidth + 1));
+        faults.failCall({FileOp::WriteAt}, 2, 112, c.later);
       } else {
-        faults.failCall({FileOp::WriteAt}, 1, 112);
+        faults.failCall({FileOp::WriteAt}, 1, 112, c.later);
       }
-      EXPECT_THROW(ops::DBSKIP(), QuitUnwind);
+      if (c.failing == 0) {
+        ops::DBSKIP();
+      } else {
+        EXPECT_THROW(ops::DBSKIP(), QuitUnwind);
+      }
+    }
+    if (c.failing == 0) {
+      EXPECT_TRUE(handler.seen().empty());
+      EXPECT_TRUE(ops::EOF_());
+      EXPECT_EQ(TableFile(), Numbered(records, records).bytes());
+      continue;
     }
     ASSERT_EQ(handler.seen().size(), 1u);
-    ExpectWriteBackError(handler.seen()[0]);
-    EXPECT_EQ(ops::RECNO(), records);
+    ExpectWriteBackError(handler.seen()[0], tableName, 112);
+    EXPECT_EQ(ops::RECNO(), c.failing);
     EXPECT_TRUE(Area()->recordChanged());
-    // The handler saw the file as the failed write left it: no second try in between.
-    const uint32_t firstHeld = kSingles + 1;
-    EXPECT_EQ(InFile(seen, firstHeld + c.wholeRecords - 1),
-              c.wholeRecords ? Changed(firstHeld + c.wholeRecords - 1) : Changed(kSingles));
-    EXPECT_EQ(InFile(seen, firstHeld + c.wholeRecords + 1), Original(firstHeld + c.wholeRecords + 1));
+    EXPECT_EQ(seen, Numbered(records, c.failing - 1).bytes())
+        << "the records before it written, it and those after it untouched";
     TheRunState().reset();
 
+    // The close writes the record the area stands on, and nothing after it.
     CloseAllWorkAreas();
-    EXPECT_EQ(TableFile(), Numbered(records, records).bytes());
+    EXPECT_EQ(TableFile(), Numbered(records, c.failing).bytes());
   }
 }
 

@@ -33,8 +33,14 @@ std::string WithExtension(const std::string& name, std::string_view extension) {
 }
 
 // Before a handler is called or the process ends (error/held_writes.h).
-void WriteHeldRecordsOfAllAreas() {
-  ForEachWorkArea([](WorkArea& area) { area.WriteHeldRecordsQuietly(); });
+void WriteHeldRecordsOfAllAreas(HeldWriteFailure onFailure) {
+  ForEachWorkArea([onFailure](WorkArea& area) {
+    if (onFailure == HeldWriteFailure::Raise) {
+      (void)area.WriteHeldRecords();
+    } else {
+      area.WriteHeldRecordsQuietly();
+    }
+  });
 }
 
 }  // namespace
@@ -166,7 +172,8 @@ bool WorkArea::Open(const OpenRequest& request) {
     return false;
   }
   if (!shared_) {
-    window_.attach(tableFile_, headerLength_, recordLength_);
+    windowInUse_ = RecordWindowInUse();
+    if (windowInUse_) window_.attach(tableFile_, headerLength_, recordLength_);
     if (!readOnly_ && settings.FlushToDisk) flusher_.attach(tableFile_);
     SetHeldWritesFlush(&WriteHeldRecordsOfAllAreas);
   }
@@ -318,6 +325,7 @@ bool WorkArea::closeBaseLayer() {
     // unreported, as any write that was never flushed.
     flusher_.detach();
     window_.detach();
+    windowInUse_ = false;
     FileClose(tableFile_);
     setTableFile(kNoFile);
   }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "error/error.h"
+#include "error/proc_chain.h"
 #include "fs/background_flush.h"
 #include "fs/file_access.h"
 #include "table/drivers.h"
@@ -120,11 +121,15 @@ class WorkArea {
   [[nodiscard]] bool MarkRecordChanged();
   [[nodiscard]] bool WriteBack() { return !recordChanged_ || writeBackChanged(); }
   // Exclusive use: writes the records held back in the read-ahead window
-  // (record_window.h) and reports a failure as the write error. True when
-  // nothing is held.
+  // (record_window.h). True when nothing is held. If they cannot all be
+  // written, the failure looks as it would had each been written back on its
+  // own: those before the first record that cannot be written reach the
+  // file, the area goes back to that record (changed, as after a failed
+  // write-back), forgets what it did after it, and the write error of that
+  // record is raised under the calls that wrote it back.
   [[nodiscard]] bool WriteHeldRecords();
-  // The same without raising, for the moments before anything is shown or
-  // the process ends; a record that cannot be written stays held.
+  // One joined write without raising, for a fatal error's report; what
+  // cannot be written stays held.
   void WriteHeldRecordsQuietly();
   // Sets or clears the deletion flag of the current record; nothing on the blank record.
   [[nodiscard]] bool Delete();
@@ -176,8 +181,15 @@ class WorkArea {
   void setTableFile(FileHandle file);
   [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
   [[nodiscard]] bool writeChangedRecord();
+  // The changed record in hand to the file now, after the held ones; it
+  // stays changed, as its stores go on.
+  [[nodiscard]] bool writeRecordInHand();
   [[nodiscard]] bool writeBackAll();
-  [[nodiscard]] bool writeHeld();  // the window's held records, counted for the flusher
+  // The window's held records (all, or only the first), counted for the flusher.
+  [[nodiscard]] bool writeHeld(bool firstOnly = false);
+  [[nodiscard]] bool holdBackRecord();  // the current record into the window
+  void rollBackToFirstHeld();
+  bool raiseRecordWriteError(uint16_t osCode);  // always false
   void recountIfShared();
 
   // Locks (locks.cc).
@@ -224,6 +236,10 @@ class WorkArea {
   std::vector<FieldDesc> fields_;
   std::vector<uint8_t> record_;
   RecordWindow window_;  // exclusive use only
+  bool windowInUse_ = false;
+  // The chain of calls under which the held records were written back: a
+  // failure found when they are written is raised as their write-back.
+  std::vector<ProcLevel> heldChain_;
   // Exclusive use with flushing on: the table is flushed while the work goes
   // on, so the flush at close or commit has little left to do.
   BackgroundFlush flusher_;

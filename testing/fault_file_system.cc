@@ -28,9 +28,28 @@ void FaultFileSystem::shortenCall(std::initializer_list<FileOp> ops, int n, uint
   faults_.push_back({Bits(ops), n, 0, false, win32::kSuccess, bytes});
 }
 
+void FaultFileSystem::failWritesCovering(std::string_view fileName, uint64_t offset,
+                                         win32::Code code) {
+  std::lock_guard lock(mutex_);
+  covering_.push_back({std::string(fileName), offset, code, {}});
+}
+
 void FaultFileSystem::clearFaults() {
   std::lock_guard lock(mutex_);
   faults_.clear();
+  covering_.clear();
+}
+
+win32::Code FaultFileSystem::coveringFault(FileId file, uint64_t offset, uint32_t count) {
+  std::lock_guard lock(mutex_);
+  for (const CoveringFault& fault : covering_) {
+    const bool named = std::find(fault.files.begin(), fault.files.end(), file) != fault.files.end();
+    if (named && offset <= fault.offset && fault.offset < offset + count) {
+      ++fired_;
+      return fault.code;
+    }
+  }
+  return win32::kSuccess;
 }
 
 int FaultFileSystem::calls(FileOp op) const {
@@ -75,7 +94,12 @@ uint32_t FaultFileSystem::limit(const Verdict& verdict, uint32_t count) const {
 Result<FileId> FaultFileSystem::open(std::string_view name, const platform::OpenRequest& request) {
   const Verdict verdict = count(FileOp::Open);
   if (verdict.code) return {platform::kNoFileId, verdict.code};
-  return inner_.open(name, request);
+  const Result<FileId> opened = inner_.open(name, request);
+  std::lock_guard lock(mutex_);
+  for (CoveringFault& fault : covering_) {
+    if (opened.ok() && name.ends_with(fault.fileName)) fault.files.push_back(opened.value);
+  }
+  return opened;
 }
 
 win32::Code FaultFileSystem::close(FileId file) {
@@ -107,6 +131,7 @@ Result<uint32_t> FaultFileSystem::writeAt(FileId file, const void* buffer, uint3
                                           uint64_t offset) {
   const Verdict verdict = this->count(FileOp::WriteAt);
   if (verdict.code) return {0, verdict.code};
+  if (const win32::Code code = coveringFault(file, offset, count)) return {0, code};
   return inner_.writeAt(file, buffer, limit(verdict, count), offset);
 }
 

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -37,6 +39,10 @@ class FaultFileSystem final : public platform::FileSystem {
   // Lets the nth transfer among `ops` (Read, Write, ReadAt, WriteAt) move at
   // most `bytes` bytes; it reports success.
   void shortenCall(std::initializer_list<FileOp> ops, int n, uint32_t bytes);
+  // Fails every write to the file opened under a name ending in `fileName`
+  // whose bytes cover `offset`, as a bad spot or a full disk does, until
+  // the faults are cleared.
+  void failWritesCovering(std::string_view fileName, uint64_t offset, win32::Code code);
   void clearFaults();
 
   int calls(FileOp op) const;
@@ -87,7 +93,16 @@ class FaultFileSystem final : public platform::FileSystem {
   Verdict count(FileOp op);
   uint32_t limit(const Verdict& verdict, uint32_t count) const;
 
+  struct CoveringFault {
+    std::string fileName;
+    uint64_t offset = 0;
+    win32::Code code = win32::kSuccess;
+    std::vector<platform::FileId> files;  // opened under that name
+  };
+  win32::Code coveringFault(platform::FileId file, uint64_t offset, uint32_t count);
+
   platform::FileSystem& inner_;
+  std::vector<CoveringFault> covering_;
   mutable std::mutex mutex_;  // guards what follows
   std::vector<Fault> faults_;
   std::array<int, kFileOpCount> calls_{};

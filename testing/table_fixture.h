@@ -34,7 +34,8 @@ class TableFixture : public ::testing::Test {
 };
 
 // The write error of a record written back by a skip: DBFNTX 24/1011 "Write
-// error" from DBSKIP, no file name, no system code, nothing permitted.
-void ExpectWriteBackError(const Error& error);
+// error" from DBSKIP, naming the table file and the system's code, nothing
+// permitted.
+void ExpectWriteBackError(const Error& error, std::string_view fileName, uint16_t osCode);
 
 }  // namespace vk

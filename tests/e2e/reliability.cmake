@@ -13,7 +13,7 @@ vk_test(reliability_process_tests
         SOURCES reliability/standard_streams_test.cc reliability/crash_consistency_test.cc
         DEPS vk_reliability_process vk_testing_files)
 
-vk_test(reliability_fault_tests SOURCES reliability/fault_injection_test.cc
+vk_test(reliability_fault_tests SOURCES reliability/fault_injection_test.cc reliability/joined_write_test.cc
         DEPS vk_in_process_swap vk_reliability_process vk_testing_files vk_testing_errors
              vk_testing_table)
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -47,9 +48,10 @@ TEST(CrashConsistency, AKilledRunLeavesExchangedRecordsThenUntouchedOnes) {
   }
 }
 
-// Memo fields: KOMU's texts are long (appended when copied), TRASA's short
-// (rewritten in place), so a record whose texts moved but that did not reach
-// the table file in time would name an overwritten text.
+// Memo fields: KOMU's texts are long (appended when copied into AUTO),
+// TRASA's short (rewritten in place over KOMU's block, and KOMU's copy in
+// turn over TRASA's when it is short), so every record goes through moments
+// where one of its original texts lives only in a block its AUTO names.
 class MemoLongTable {
  public:
   explicit MemoLongTable(uint32_t records) : records_(records), layout_(Layout()) {
@@ -65,25 +67,31 @@ class MemoLongTable {
   const std::string& table() const { return table_; }
   const std::string& memo() const { return memo_; }
 
-  bool WaitForFirstWrite(const std::string& path) const {
-    const std::string first = Record(table_, 1);
+  // Waits until the tool has appended its first text, so that it is in its
+  // loop (a record whose texts go back in place keeps its bytes).
+  bool WaitForFirstAppend(const std::string& memoPath) const {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < giveUp) {
-      std::ifstream in(path, std::ios::binary);
-      in.seekg(static_cast<std::streamoff>(layout_.recordOffset(1)));
-      std::string now(first.size(), '\0');
-      in.read(now.data(), static_cast<std::streamsize>(now.size()));
-      if (now != first) return true;
+      if (std::filesystem::file_size(memoPath) > memo_.size()) return true;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
   }
 
-  // Exchanged records, at most one record in between, untouched records.
+  // Exchanged records, at most one record in between that still names both
+  // of its original texts in some of its fields, untouched records.
   std::string Check(const std::string& table, const std::string& memo) const {
     uint32_t n = 1;
     while (n <= records_ && Texts(table, memo, n) == Exchanged(n)) ++n;
-    if (n <= records_ && Texts(table, memo, n) != Untouched(n)) ++n;
+    if (n <= records_ && Texts(table, memo, n) != Untouched(n)) {
+      const std::string named = "|" + Texts(table, memo, n) + "|";
+      for (const std::string& text : {Komu(n), Trasa(n)}) {
+        if (named.find("|" + text + "|") == std::string::npos) {
+          return "record " + std::to_string(n) + " lost its text " + text.substr(0, 9);
+        }
+      }
+      ++n;
+    }
     for (; n <= records_; ++n) {
       if (Texts(table, memo, n) != Untouched(n)) {
         return "record " + std::to_string(n) + " names other texts after the one in progress";
@@ -97,7 +105,8 @@ class MemoLongTable {
   static std::string Komu(uint32_t n) {
     char text[16];
     std::snprintf(text, sizeof text, "K%08u", n);
-    return std::string(text) + std::string(600, 'k');
+    // Every other KOMU text is short, so that its copy goes back in place too.
+    return std::string(text) + std::string(n % 2 == 0 ? 600 : 20, 'k');
   }
   static std::string Trasa(uint32_t n) {
     char text[16];
@@ -122,17 +131,37 @@ class MemoLongTable {
   std::string memo_;
 };
 
-TEST(CrashConsistency, AKilledRunOnMemoFieldsLeavesAtMostOneRecordInProgress) {
-  const MemoLongTable table(3000);
-  const int delaysMs[] = {0, 3, 10, 30, 80};
-  for (const int delay : delaysMs) {
-    SCOPED_TRACE(delay);
-    TempDir dir;
+// Kill points drawn at random over the length of a whole run, which one run
+// to the end measures first; the seed is in the trace of any failure.
+TEST(CrashConsistency, AKilledRunOnMemoFieldsKeepsBothTextsOfTheRecordInProgress) {
+  const MemoLongTable table(6000);
+  const auto start = [&](const TempDir& dir) {
     WriteFileBytes(dir.at("zo.dbf"), table.table());
     WriteFileBytes(dir.at("zo.dbt"), table.memo());
+  };
+  std::chrono::microseconds runLength{0};
+  {
+    TempDir dir;
+    start(dir);
+    const auto began = std::chrono::steady_clock::now();
     ToolProcess tool(dir.path());
-    ASSERT_TRUE(table.WaitForFirstWrite(dir.at("zo.dbf")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    ASSERT_EQ(tool.wait().exitCode, 0);
+    runLength = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - began);
+    ASSERT_EQ(table.Check(dir.readFile("zo.dbf"), dir.readFile("zo.dbt")), "");
+  }
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int64_t> killAt(0, runLength.count());
+  for (int kill = 0; kill < 12; ++kill) {
+    const std::chrono::microseconds delay(killAt(random));
+    SCOPED_TRACE(::testing::Message() << "kill after " << delay.count() << " us");
+    TempDir dir;
+    start(dir);
+    ToolProcess tool(dir.path());
+    ASSERT_TRUE(table.WaitForFirstAppend(dir.at("zo.dbt")));
+    std::this_thread::sleep_for(delay);
     tool.signal(SIGKILL);
     (void)tool.wait();
     EXPECT_EQ(table.Check(dir.readFile("zo.dbf"), dir.readFile("zo.dbt")), "");

@@ -88,14 +88,11 @@ RecordTexts RecordAt(const Files& files, uint32_t n) {
   return r;
 }
 
-// How far a check of the records goes. A fault that stops the run keeps
-// every value; one that goes on stopping writes (from then on) may leave the
-// record it stopped in without a text whose copy it could not record.
-enum class Check { Everything, NotTheStoppedRecord };
-
-// Exchanged records first, then at most one record the run stopped in, then
-// untouched ones; the bytes outside the records never change.
-std::string CheckRecords(const Files& original, const Files& after, Check check) {
+// Exchanged records first, then at most one record the run stopped in, which
+// still names both of its texts, then untouched ones; the bytes outside the
+// records never change. Writes failing from some call on leave the files as a
+// run killed before that call would.
+std::string CheckRecords(const Files& original, const Files& after) {
   const DbfBuilder layout = TableLayout();
   const std::size_t first = layout.recordOffset(1);
   const std::size_t end = layout.recordOffset(kRecords + 1);
@@ -120,7 +117,7 @@ std::string CheckRecords(const Files& original, const Files& after, Check check)
     const auto holds = [&now](const std::string& text) {
       return text.empty() || now.komu == text || now.automobile == text || now.trasa == text;
     };
-    if (check == Check::Everything && !(holds(TextsOf(n).first) && holds(TextsOf(n).second))) {
+    if (!(holds(TextsOf(n).first) && holds(TextsOf(n).second))) {
       return "record " + std::to_string(n) + " lost a text where the run stopped";
     }
     ++n;
@@ -153,9 +150,8 @@ bool Expected(FileOp op, const FaultKind& kind, const Error& e) {
     case FileOp::ReadAt:  // header or descriptors; a record; a memo text
       return (e.GenCode == 32 && e.SubCode == 1012 && table) ||
              (e.GenCode == 23 && e.SubCode == 1010 && (table || memo) && e.OsCode == code);
-    case FileOp::WriteAt:  // a record (neither name nor code); a memo text or header
-      return e.GenCode == 24 && e.SubCode == 1011 &&
-             ((e.FileName.empty() && e.OsCode == 0) || (memo && e.OsCode == code));
+    case FileOp::WriteAt:  // a record; a memo text or header
+      return e.GenCode == 24 && e.SubCode == 1011 && (table || memo) && e.OsCode == code;
     case FileOp::Size:  // the table's record count at open; where the memo file ends
       return (e.GenCode == 23 && e.SubCode == 1010 && table && e.OsCode == code) ||
              (e.GenCode == 24 && e.SubCode == 1011 && memo && e.OsCode == code);
@@ -234,7 +230,7 @@ TEST(FaultInjection, EveryFailedFileCallEndsAsTheAnswerSaysAndKeepsTheRecords) {
                                      Answers::Quit);
   ASSERT_FALSE(clean.fired);
   ASSERT_TRUE(clean.seen.empty());
-  ASSERT_EQ(CheckRecords(original, clean.after, Check::Everything), "");
+  ASSERT_EQ(CheckRecords(original, clean.after), "");
   ASSERT_EQ(RecordAt(clean.after, kRecords).trasa, TextsOf(kRecords).first);
 
   const FaultKind kinds[] = {{"disk full", win32::kDiskFull},
@@ -266,9 +262,7 @@ TEST(FaultInjection, EveryFailedFileCallEndsAsTheAnswerSaysAndKeepsTheRecords) {
                                                  << " file '" << e.FileName << "' os " << e.OsCode;
             }
             EXPECT_EQ(run.exitCode, run.quitGiven ? 1 : 0);
-            const Check check = persistence == Persistence::Once ? Check::Everything
-                                                                  : Check::NotTheStoppedRecord;
-            EXPECT_EQ(CheckRecords(original, run.after, check), "");
+            EXPECT_EQ(CheckRecords(original, run.after), "");
           }
         }
       }
