@@ -87,7 +87,7 @@ TEST_F(StopOnATerminal, TheBreakKeyTypedByTheUserEndsWithCodeZero) {
   WriteFileBytes(dir.at("zo.dbf"), table.bytes());
   TmuxTool tool(dir);
   ASSERT_TRUE(table.WaitForFirstExchange(dir.at("zo.dbf")));
-  tool.keys("\x1c");  // Ctrl+\
+  tool.keys("\x1c");  // Ctrl+\ in raw mode
   EXPECT_EQ(tool.waitForExit(), 0);
   ExpectModesRestored(tool);
   EXPECT_GE(TmuxTool::RowWith(tool.screen(), "Cancelled at: MAIN ("), 0);
