@@ -67,8 +67,8 @@ std::optional<int> Choose(const AlertGeometry& g, const std::vector<std::string>
   for (;;) {
     DrawOptions(g, options, colours, current);
     const int code = INKEY(Value::Floating(waitSeconds, 10, 3), Value::Integer(kAllEvents));
-    int chosen = 0;
     if (code == 0 && TheRunState().stoppedFromOutside()) return std::nullopt;
+    int chosen = 0;
     switch (code) {
       case 0:
       case kKeyEnter:
