@@ -12,7 +12,6 @@
 namespace vk {
 namespace {
 
-
 constexpr int kStepsBetweenChecks = 65536;
 
 constinit StepCounter counter;
@@ -48,14 +47,14 @@ void CancelCheck() {
   const Settings& s = TheSettings();
   if (!s.Cancel && !s.Debug) return;
   const int key = PollEvent(s.EventMask);
-  if (key == 0) return;
-  if (key == kBreakKey || key == kKeyAltC) {
+  // A stop from outside stays even when a key wait took the break it brought.
+  if (key == kBreakKey || key == kKeyAltC || TheRunState().stoppedFromOutside()) {
     if (!s.Cancel) return;
     // The report is the last thing the user sees: the records left so far are in the file.
     WriteHeldWrites();
     ReportCancel();
     TheRunState().requestQuit();
-  } else if (key != kKeyAltD) {
+  } else if (key != 0 && key != kKeyAltD) {
     QueueKey(key);
   }
 }

@@ -32,7 +32,7 @@ StepCounter& Steps();
 // Steps().pay(steps).
 void CountSteps(int steps);
 
-// One check: a break (or a pending break) or Alt+C with Cancel on reports
+// One check: a break (or a pending break, or a stop from outside) or Alt+C with Cancel on reports
 // the running procedure on the error output and requests the quit; Alt+D is
 // dropped; any other key goes into the type-ahead queue.
 void CancelCheck();

@@ -43,7 +43,7 @@ void Startup(const std::vector<std::string>& argv) {
 }
 
 int Shutdown() {
-  if (ShutdownGuard()) return TheRunState().exitCode();
+  if (ShutdownGuard()) return TheRunState().processExitStatus();
   ShutdownGuard() = true;
   TheRunState().clearQuit();
   try {
@@ -55,7 +55,7 @@ int Shutdown() {
   ops::ERRORBLOCK(ErrorHandler{});
   ConsoleEnd();
   CloseSettingFiles();
-  return TheRunState().exitCode();
+  return TheRunState().processExitStatus();
 }
 
 int RunProcess(const std::vector<std::string>& argv) {

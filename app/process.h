@@ -15,7 +15,8 @@ int RunProcess(const std::vector<std::string>& argv);
 void Startup(const std::vector<std::string>& argv);
 
 // Closes every work area, removes the handler, restores the console and
-// returns the exit code. A second call only returns the exit code.
+// returns the process's exit status: the exit code, or the status that a
+// stop from outside asked for. A second call only returns the status.
 int Shutdown();
 
 }  // namespace vk

@@ -6,6 +6,7 @@ void RunState::reset() {
   exitCode_ = 0;
   quit_ = false;
   pendingBreak_.store(false);
+  stopStatus_.store(0);
 }
 
 RunState& TheRunState() {

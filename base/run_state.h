@@ -1,4 +1,5 @@
-// Process-wide run state: the exit code, the quit request, the pending break.
+// Process-wide run state: the exit code, the quit request, the pending break,
+// and the stop from outside that may have set it.
 //
 // The quit request travels back to the process entry as one exception,
 // QuitUnwind, thrown only by the error launch when the handler asked to end
@@ -31,12 +32,28 @@ class RunState {
   void setPendingBreak() { pendingBreak_.store(true, std::memory_order_relaxed); }
   bool takePendingBreak() { return pendingBreak_.exchange(false, std::memory_order_relaxed); }
 
+  // A stop from outside (a terminating signal, from a signal handler): a
+  // pending break that stays: every wait ends on it, and the process ends
+  // with its exit status whatever the exit code says, so that no caller
+  // takes a stopped run for a finished one.
+  void stopFromOutside(int32_t exitStatus) {
+    stopStatus_.store(exitStatus, std::memory_order_relaxed);
+    setPendingBreak();
+  }
+  bool stoppedFromOutside() const { return stopStatus_.load(std::memory_order_relaxed) != 0; }
+  // What the process ends with: the stop's status after a stop, else the exit code.
+  int32_t processExitStatus() const {
+    const int32_t stop = stopStatus_.load(std::memory_order_relaxed);
+    return stop != 0 ? stop : exitCode_;
+  }
+
   void reset();
 
  private:
   int32_t exitCode_ = 0;
   bool quit_ = false;
   std::atomic<bool> pendingBreak_{false};
+  std::atomic<int32_t> stopStatus_{0};  // 0: no stop from outside
 };
 
 RunState& TheRunState();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "base/run_state.h"
 #include "base/switches.h"
 #include "console/alert_layout.h"
 #include "console/input.h"
@@ -53,13 +54,16 @@ int OptionByLetter(int code, const std::vector<std::string>& options) {
   return 0;
 }
 
-int Choose(const AlertGeometry& g, const std::vector<std::string>& options,
-           const AlertColours& colours, double waitSeconds) {
+// The chosen option, 0 for Esc; nothing when a stop from outside ended the
+// wait, which no option stands for.
+std::optional<int> Choose(const AlertGeometry& g, const std::vector<std::string>& options,
+                          const AlertColours& colours, double waitSeconds) {
   const size_t count = options.size();
   size_t current = 0;
   for (;;) {
     DrawOptions(g, options, colours, current);
     const int code = INKEY(Value::Floating(waitSeconds, 10, 3), Value::Integer(kAllEvents));
+    if (code == 0 && TheRunState().stoppedFromOutside()) return std::nullopt;
     int chosen = 0;
     switch (code) {
       case 0:
@@ -111,7 +115,7 @@ std::optional<int> ALERT(const std::vector<Value>& args) {
   for (size_t i = 0; i < lines.size(); ++i) {
     DISPOUTAT(g.top + 1 + static_cast<int>(i), g.lineCols[i], Value::Text(lines[i]), colours.normal);
   }
-  const int choice = Choose(g, options, colours, waitSeconds);
+  const std::optional<int> choice = Choose(g, options, colours, waitSeconds);
 
   RESTSCREEN(g.top, g.left, g.bottom, g.right, under);
   SETCURSOR(shape);

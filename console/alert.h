@@ -22,7 +22,8 @@ namespace vk::ops {
 // option, Esc gives 0, Left/Shift+Tab and Right/Tab move the highlight, a
 // letter takes the first option starting with it, a left click on an option
 // takes it. Nothing when alerts are off (NOALERT, looked up at the first
-// call) or when there is no argument at all.
+// call), when there is no argument at all, or when a stop from outside the
+// process ended the wait (no answer can come then).
 std::optional<int> ALERT(const std::vector<Value>& args);
 
 // The error handler's form: a text message, text options, default colours

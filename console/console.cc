@@ -16,8 +16,8 @@ bool& Active() {
   return active;
 }
 
-// Runs in a signal handler: it only sets the flag.
-void OnBreak() { TheRunState().setPendingBreak(); }
+// Runs in a signal handler: it only sets flags.
+void OnBreak(int exitStatus) { TheRunState().stopFromOutside(exitStatus); }
 
 void RegisterHooks() {
   ConsoleSettingHooks& hooks = ConsoleHooks();

@@ -98,7 +98,8 @@ int WaitForCode(int mask, std::optional<int64_t> waitMs) {
   platform::Terminal& terminal = platform::TheTerminal();
   const int64_t deadline = waitMs ? terminal.clockMs() + *waitMs : 0;
   for (;;) {
-    if (TheRunState().quitRequested()) return 0;
+    // After a stop from outside no answer is awaited any more.
+    if (TheRunState().quitRequested() || TheRunState().stoppedFromOutside()) return 0;
     int slice = State().queue.empty() ? kWaitSliceMs : 0;
     if (waitMs) slice = static_cast<int>(std::clamp<int64_t>(deadline - terminal.clockMs(), 0, slice));
     PollIntoQueue(mask, slice);

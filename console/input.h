@@ -2,7 +2,7 @@
 // terminal event into a code, and INKEY.
 //
 // Codes: keys as the key table gives them; 256 the break key (Ctrl+\, or a
-// pending break from SIGHUP or SIGTERM); mouse 1001 move, 1002 left button
+// pending break from a stop from outside); mouse 1001 move, 1002 left button
 // down, 1003 left button up, 1004 right button down, 1005 right button up.
 // Event mask bits: 1 move, 2 left down, 4 left up, 8 right down, 16 right up,
 // 128 keyboard.
@@ -37,8 +37,8 @@ namespace vk::ops {
 // exactly one argument (a value that is not a number counts as 0), or two of
 // which the first is a number: for that many seconds (0.001 or more), or,
 // for less, until an event comes (when the mask selects any). A wait ends
-// early, returning 0, once the quit is requested or no input can come. The
-// mask defaults to setting 39.
+// early, returning 0, once the quit is requested, a stop came from outside
+// (run_state.h) or no input can come. The mask defaults to setting 39.
 int INKEY(std::optional<Value> seconds = std::nullopt, std::optional<Value> eventMask = std::nullopt);
 
 // Row and column of the last mouse event.

@@ -128,13 +128,24 @@ TEST_F(InputTest, QueueOfSizeZeroHoldsOneCodeAndResizingKeepsWhatFits) {
 TEST_F(InputTest, PendingBreakIsTheBreakKeyOnce) {
   term_.typeKey('a');
   ScopedConsole console(term_);
-  // What SIGHUP and SIGTERM do while the console is active.
-  ASSERT_NE(term_.breakHook(), nullptr);
-  term_.breakHook()();
-  EXPECT_EQ(PollEvent(128), kBreakKey);
-  EXPECT_EQ(PollEvent(128), 'a');
   TheRunState().setPendingBreak();
   EXPECT_EQ(ops::INKEY(Value::Integer(0)), kBreakKey);
+  EXPECT_EQ(PollEvent(128), 'a');
+}
+
+TEST_F(InputTest, AStopFromOutsideIsABreakAndEndsEveryWaitAfterIt) {
+  term_.silence(10'000);
+  term_.typeKey('a');
+  ScopedConsole console(term_);
+  // What a terminating signal does while the console is active.
+  ASSERT_NE(term_.breakHook(), nullptr);
+  term_.breakHook()(143);
+  EXPECT_EQ(PollEvent(128), kBreakKey);
+  // The break key is taken, yet no wait lasts: no one will answer it now.
+  EXPECT_EQ(ops::INKEY(Value::Integer(0)), 0);
+  EXPECT_EQ(ops::INKEY(Value::Integer(60)), 0);
+  EXPECT_EQ(term_.pendingInput(), 2u);
+  EXPECT_EQ(TheRunState().processExitStatus(), 143);
 }
 
 TEST_F(InputTest, QuitRequestEndsAWaitWithoutTakingInput) {

@@ -47,7 +47,7 @@ std::string LevelAt(std::string_view name, uint16_t line) {
 }
 
 // Asks until the user picks an option; Esc (0) shows the box again. No
-// answer at all (alerts switched off) is no choice.
+// answer at all (alerts switched off, or a stop from outside) is no choice.
 std::optional<std::string> AskUser(const std::string& boxText,
                                    const std::vector<std::string>& options) {
   std::optional<int> choice;

@@ -49,8 +49,10 @@ struct InputEvent {
   int col = 0;
 };
 
-// Called from a signal handler: it may only set a flag.
-using BreakHook = void (*)();
+// A stop from outside the process (a terminating signal), which the run
+// takes as a pending break. Called from a signal handler, so it may only set
+// flags; exitStatus is the status the process is to end with.
+using BreakHook = void (*)(int exitStatus);
 
 class Terminal {
  public:

@@ -13,6 +13,7 @@
 
 #include "platform/file_system.h"
 #include "testing/dbf_builder.h"
+#include "testing/foreign_lock.h"
 #include "testing/temp_dir.h"
 
 namespace vk {
@@ -35,7 +36,9 @@ std::string Quoted(const std::string& text) {
 class ShowRunTest : public ::testing::Test {
  protected:
   ShowRun Run(const std::vector<std::string>& args = {}) {
-    std::string command = "cd " + Quoted(dir_.path().string()) + " && " + Quoted(VESKARO_SHOW_PATH);
+    // A run that hangs is ended after a generous while, so the test fails instead.
+    std::string command = "cd " + Quoted(dir_.path().string()) + " && timeout -s KILL 60 " +
+                          Quoted(VESKARO_SHOW_PATH);
     for (const std::string& arg : args) command += " " + Quoted(arg);
     command += " </dev/null >" + Quoted(output_.at("out")) + " 2>" + Quoted(output_.at("err"));
     const int status = std::system(command.c_str());
@@ -267,18 +270,31 @@ TEST_F(ShowRunTest, TablesThatCannotBeReadGiveTheToolsMessage) {
 
 TEST_F(ShowRunTest, TableHeldByAnotherProgram) {
   dir_.writeFile("zo.dbf", Trips().bytes());
+  const auto expectRefused = [&](const char* what) {
+    const ShowRun run = Run();
+    EXPECT_EQ(run.exitCode, 1) << what;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+              "Error DBFNTX/1001  Open error: zo.dbf (DOS Error 32)\n")
+        << what;
+    EXPECT_NE(run.err.find("the table is held by another program"), std::string::npos)
+        << what << ": " << run.err;
+  };
+
   platform::OpenRequest exclusive;
   exclusive.access = platform::Access::ReadWrite;
   exclusive.othersMayRead = false;
   exclusive.othersMayWrite = false;
   const auto held = platform::Files().open(dir_.at("zo.dbf"), exclusive);
   ASSERT_TRUE(held.ok());
-  const ShowRun run = Run();
+  expectRefused("an exclusive open");
   (void)platform::Files().close(held.value);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
-            "Error DBFNTX/1001  Open error: zo.dbf (DOS Error 32)\n");
-  EXPECT_NE(run.err.find("the table is held by another program"), std::string::npos) << run.err;
+
+  // A lock over the whole file, by a program that knows nothing of sharing.
+  for (const ForeignLock::Kind kind : {ForeignLock::Kind::Exclusive, ForeignLock::Kind::Shared}) {
+    const ForeignLock lock(dir_.at("zo.dbf"), kind);
+    ASSERT_TRUE(lock.held());
+    expectRefused(kind == ForeignLock::Kind::Shared ? "a shared lock" : "an exclusive lock");
+  }
 }
 
 TEST_F(ShowRunTest, TableNamedWithADirectoryAndNoExtension) {

@@ -18,11 +18,16 @@ constexpr int kEscapeDelayMs = 50;
 // How long the terminal may take to answer the cursor position question.
 constexpr int kCursorReportTimeoutMs = 300;
 
+// The signals by which others ask the process to end.
+constexpr std::array<int, 4> kStopSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// The exit status of a process that a signal ended, as shells report it.
+constexpr int kSignalStatusBase = 128;
+
 // The signal handler can only reach the hook through a plain global.
 BreakHook gBreakHook = nullptr;
 
-void OnBreakSignal(int) {
-  if (gBreakHook != nullptr) gBreakHook();
+void OnBreakSignal(int signal) {
+  if (gBreakHook != nullptr) gBreakHook(kSignalStatusBase + signal);
 }
 
 int64_t MonotonicMs() {
@@ -67,15 +72,17 @@ void PosixTerminal::installBreakSignals(BreakHook onBreak) {
   action.sa_handler = OnBreakSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a wait in poll() wakes up to see the break
-  sigaction(SIGHUP, &action, &savedHangup_);
-  sigaction(SIGTERM, &action, &savedTerminate_);
+  for (size_t i = 0; i < kStopSignals.size(); ++i) {
+    sigaction(kStopSignals[i], &action, &savedStopActions_[i]);
+  }
   signalsInstalled_ = true;
 }
 
 void PosixTerminal::restoreBreakSignals() {
   if (!signalsInstalled_) return;
-  sigaction(SIGHUP, &savedHangup_, nullptr);
-  sigaction(SIGTERM, &savedTerminate_, nullptr);
+  for (size_t i = 0; i < kStopSignals.size(); ++i) {
+    sigaction(kStopSignals[i], &savedStopActions_[i], nullptr);
+  }
   gBreakHook = nullptr;
   signalsInstalled_ = false;
 }

@@ -1,14 +1,17 @@
 // The terminal of a POSIX process: its controlling terminal (/dev/tty),
 // opened for reading and writing whatever standard input and output are
 // redirected to. Input is raw (no echo, no line editing, no signal keys, so
-// Ctrl+C is key 3 and Ctrl+\ is the break key); SIGHUP and SIGTERM call the
-// break hook while the terminal is taken. restore() puts back the terminal
-// modes, the cursor's visibility, mouse reporting and the colours.
+// Ctrl+C is key 3 and Ctrl+\ is the break key). The terminating signals
+// SIGHUP, SIGINT, SIGQUIT and SIGTERM call the break hook with 128 + the
+// signal's number while the terminal is taken, so that the run ends in order
+// and restore() gets to run. restore() puts back the terminal modes, the
+// cursor's visibility, mouse reporting and the colours.
 #pragma once
 
 #include <signal.h>
 #include <termios.h>
 
+#include <array>
 #include <string>
 
 #include "platform/posix/ansi_output.h"
@@ -53,8 +56,7 @@ class PosixTerminal final : public Terminal {
   bool inputClosed_ = false;
   bool signalsInstalled_ = false;
   termios savedModes_{};
-  struct sigaction savedHangup_{};
-  struct sigaction savedTerminate_{};
+  std::array<struct sigaction, 4> savedStopActions_{};  // in the order of kStopSignals
   AnsiOutput out_;
   std::string input_;
   CursorPosition cursor_;    // where present() leaves the terminal's cursor

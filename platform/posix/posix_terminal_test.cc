@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,11 @@ namespace {
 #define ESC "\x1b"
 
 std::atomic<int> gBreaks{0};
-void CountBreak() { ++gBreaks; }
+std::atomic<int> gLastStatus{0};
+void CountBreak(int exitStatus) {
+  ++gBreaks;
+  gLastStatus = exitStatus;
+}
 
 class PseudoTerminal {
  public:
@@ -155,17 +160,26 @@ TEST_F(PosixTerminalTest, HangUpClosesTheInput) {
   terminal.restore();
 }
 
-TEST_F(PosixTerminalTest, TermAndHangUpSignalsAreBreaksWhileStarted) {
+TEST_F(PosixTerminalTest, TerminatingSignalsAreBreaksWhileStarted) {
+  struct Case {
+    int signal;
+    int exitStatus;
+  };
+  const Case cases[] = {{SIGHUP, 129}, {SIGINT, 130}, {SIGQUIT, 131}, {SIGTERM, 143}};
   gBreaks = 0;
   PosixTerminal terminal(pty_.name());
   ASSERT_TRUE(terminal.start(false, CountBreak));
-  raise(SIGTERM);
-  raise(SIGHUP);
-  EXPECT_EQ(gBreaks.load(), 2);
+  for (const Case& c : cases) {
+    raise(c.signal);
+    EXPECT_EQ(gLastStatus.load(), c.exitStatus) << strsignal(c.signal);
+  }
+  EXPECT_EQ(gBreaks.load(), 4);
   terminal.restore();
-  struct sigaction current{};
-  sigaction(SIGTERM, nullptr, &current);
-  EXPECT_EQ(current.sa_handler, SIG_DFL);
+  for (const Case& c : cases) {
+    struct sigaction current{};
+    sigaction(c.signal, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_DFL) << strsignal(c.signal);
+  }
 }
 
 TEST(PosixTerminalWithoutDevice, IsAnEmptyScreenThatNeverWaits) {

@@ -1,6 +1,8 @@
 #include "platform/posix/share_modes.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/posix/errno_to_win32.h"
 #include "platform/posix/ofd_lock.h"
@@ -21,13 +23,24 @@ struct Rule {
   uint64_t conflictsWith;
 };
 
+// Another open of this layer holds the handshake for a few calls only. One
+// that keeps it longer is another program's lock over the whole file, which
+// could be held for ever: the file counts as held.
+constexpr auto kHandshakePatience = std::chrono::seconds(1);
+constexpr auto kHandshakeRetry = std::chrono::milliseconds(2);
+
+bool Conflict(int error) { return error == EAGAIN || error == EACCES; }
+
 class Handshake {
  public:
-  Handshake(int fd, bool take) : fd_(take ? fd : -1) {
-    if (fd_ < 0) return;
-    // Held for a few calls only, so waiting cannot hang.
-    while (SetOfdLock(fd_, OfdLockType::Exclusive, kHandshake, 1, true) == EINTR) {
+  Handshake(int fd, bool take) {
+    if (!take) return;
+    const auto deadline = std::chrono::steady_clock::now() + kHandshakePatience;
+    while (Conflict(error_ = SetOfdLock(fd, OfdLockType::Exclusive, kHandshake, 1, false)) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(kHandshakeRetry);
     }
+    if (error_ == 0) fd_ = fd;
   }
   ~Handshake() {
     if (fd_ >= 0) SetOfdLock(fd_, OfdLockType::Unlock, kHandshake, 1, false);
@@ -35,8 +48,12 @@ class Handshake {
   Handshake(const Handshake&) = delete;
   Handshake& operator=(const Handshake&) = delete;
 
+  // 0 when held or not wanted, else the errno value of the last try.
+  int error() const { return error_; }
+
  private:
-  int fd_;
+  int fd_ = -1;
+  int error_ = 0;
 };
 
 }  // namespace
@@ -50,11 +67,13 @@ win32::Code JoinSharing(int fd, bool fdWritable, const ShareRequest& request) {
   };
   // Without the handshake (a descriptor that cannot be written) two openers
   // may race; announcing before checking still keeps both from succeeding.
-  Handshake handshake(fd, fdWritable);
+  const Handshake handshake(fd, fdWritable);
+  if (Conflict(handshake.error())) return win32::kSharingViolation;
+  if (handshake.error() != 0) return Win32FromErrno(handshake.error());
   for (const Rule& rule : rules) {
     if (!rule.applies) continue;
     const int error = SetOfdLock(fd, OfdLockType::Shared, rule.announce, 1, false);
-    if (error == EAGAIN || error == EACCES) return win32::kSharingViolation;
+    if (Conflict(error)) return win32::kSharingViolation;
     if (error != 0) return Win32FromErrno(error);
   }
   for (const Rule& rule : rules) {

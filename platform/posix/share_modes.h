@@ -30,7 +30,9 @@ struct ShareRequest {
 
 // Announces the open on fd and checks it against every other open of the
 // file, while holding the handshake when fd is writable. kSharingViolation
-// on a conflict; the caller then closes fd, which drops what was announced.
+// on a conflict, also when another program's lock covers these bytes (such
+// a lock is waited for a second at most); the caller then closes fd, which
+// drops what was announced.
 // fd must be readable: announcements are shared locks.
 win32::Code JoinSharing(int fd, bool fdWritable, const ShareRequest& request);
 

@@ -11,7 +11,8 @@ vk_library(vk_reliability_process SOURCES reliability/long_table.cc
            reliability/memo_text.cc DEPS vk_e2e_harness vk_testing_table)
 vk_test(reliability_process_tests
         SOURCES reliability/standard_streams_test.cc reliability/crash_consistency_test.cc
-        DEPS vk_reliability_process vk_testing_files)
+                reliability/stop_signal_test.cc
+        DEPS vk_reliability_process vk_e2e_tmux vk_testing_files)
 
 vk_test(reliability_fault_tests SOURCES reliability/fault_injection_test.cc reliability/joined_write_test.cc
         DEPS vk_in_process_swap vk_reliability_process vk_testing_files vk_testing_errors

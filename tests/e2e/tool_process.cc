@@ -75,6 +75,7 @@ ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptio
       if (fd > 2) close(fd);
     }
     if (chdir(directory.c_str()) != 0) _exit(126);
+    if (options.hangGuardSeconds != 0) alarm(options.hangGuardSeconds);  // kept across exec
     std::vector<char*> argv;
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);

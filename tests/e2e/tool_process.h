@@ -1,7 +1,7 @@
 // The built tool as a separate process that a test can watch, signal and
 // limit: started in a directory without a controlling terminal, with chosen
 // standard streams closed instead of connected, under an optional limit of
-// its address space.
+// its address space and an optional guard against a hang.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +19,9 @@ struct ToolOptions {
   std::vector<std::string> args;
   std::vector<int> closedStreams;  // of 0, 1 and 2: closed when the tool starts
   uint64_t addressSpaceLimit = 0;  // bytes; 0 for none
+  // A guard against a hang: SIGALRM ends a tool still running after this
+  // many seconds (0: no guard), so a test sees the hang instead of sharing it.
+  unsigned hangGuardSeconds = 0;
 };
 
 class ToolProcess {

@@ -42,7 +42,7 @@ TEST(StandardStreams, ACancelledRunWithClosedStreamsLeavesTheTableWhole) {
     tool.signal(SIGTERM);  // the pending break: the run stops at its next cancel check
     const e2e::ToolRun run = tool.wait();
 
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 143);
     uint32_t exchanged = 0;
     EXPECT_EQ(table.CheckPartlyExchanged(dir.readFile("zo.dbf"), exchanged), "");
     EXPECT_LT(exchanged, table.records()) << "the run was not cancelled";

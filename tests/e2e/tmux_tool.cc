@@ -1,0 +1,121 @@
+#include "tests/e2e/tmux_tool.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "tests/e2e/run_tool.h"
+
+namespace vk {
+namespace {
+
+// Generous: only a broken run comes near it.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// A script line that writes the command's output to the file at `path`,
+// which appears only once it is whole.
+std::string Recorded(const std::string& command, const std::string& path) {
+  return command + " > " + path + ".part && mv " + path + ".part " + path + "\n";
+}
+
+}  // namespace
+
+bool TmuxPresent() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
+
+// The socket, the configuration, the script and what it records live outside
+// the tool's directory. The tool is exec'd by a shell that first notes its
+// process id, so that it can be signalled.
+TmuxTool::TmuxTool(const TempDir& dir) : socket_(control_.at("tmux.sock")) {
+  control_.writeFile("tmux.conf", "set -g status off\n");
+  control_.writeFile("run.sh", Recorded("stty -a", control_.at("modes.before")) +
+                                   "sh -c 'echo $$ > " + control_.at("pid") + "; exec " +
+                                   e2e::ToolPath().string() + "'\n" +
+                                   "echo $? > " + control_.at("status") + "\n" +
+                                   Recorded("stty -a", control_.at("modes.after")) +
+                                   "exec sleep 600\n");
+  tmux("-f " + control_.at("tmux.conf") + " new-session -d -x 80 -y 25 -c " +
+       dir.path().string() + " 'sh " + control_.at("run.sh") + "'");
+}
+
+TmuxTool::~TmuxTool() { tmux("kill-server"); }
+
+Screen TmuxTool::screen() const {
+  Screen rows;
+  const std::string text = Output("tmux -S " + socket_ + " capture-pane -p 2>/dev/null");
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    rows.push_back(text.substr(start, end - start));
+  }
+  rows.resize(25);
+  return rows;
+}
+
+std::optional<Screen> TmuxTool::waitForText(const std::string& text) const {
+  return waitFor([&](const Screen& s) { return RowWith(s, text) >= 0; });
+}
+
+std::optional<Screen> TmuxTool::waitFor(const std::function<bool(const Screen&)>& ready) const {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    Screen now = screen();
+    if (ready(now)) return now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+void TmuxTool::keys(const std::string& literal) { tmux("send-keys -l -t 0 '" + literal + "'"); }
+
+void TmuxTool::signal(int number) const {
+  if (const std::optional<std::string> pid = waitForLine("pid")) {
+    kill(static_cast<pid_t>(std::stol(*pid)), number);
+  }
+}
+
+std::optional<int> TmuxTool::waitForExit() const {
+  const std::optional<std::string> status = waitForLine("status");
+  if (!status) return std::nullopt;
+  return std::stoi(*status);
+}
+
+std::string TmuxTool::modesBefore() const { return waitForLine("modes.before").value_or(""); }
+std::string TmuxTool::modesAfter() const { return waitForLine("modes.after").value_or(""); }
+
+
+// The contents of a file that the script writes, once its last line has ended.
+std::optional<std::string> TmuxTool::waitForLine(const std::string& name) const {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = control_.readFile(name);
+    if (!text.empty() && text.back() == '\n') return text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+int TmuxTool::RowWith(const Screen& screen, const std::string& text) {
+  for (size_t row = 0; row < screen.size(); ++row) {
+    if (screen[row].find(text) != std::string::npos) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+void TmuxTool::tmux(const std::string& arguments) const {
+  Output("tmux -S " + socket_ + " " + arguments + " 2>&1");
+}
+
+}  // namespace vk
