@@ -227,7 +227,7 @@ bool WorkArea::MarkRecordChanged() {
 bool WorkArea::writeBackChanged() {
   if (!writeChangedRecord()) return false;
   recordChanged_ = false;
-  dataWritten_ = true;
+  dataWrites_.note();
   if (appending_) {
     headerUpdateNeeded_ = true;
     appending_ = false;
@@ -258,7 +258,7 @@ bool WorkArea::writeHeld() {
 bool WorkArea::WriteHeldRecords() {
   if (!window_.hasHeld()) return true;
   const bool written = writeHeld();
-  dataWritten_ = true;
+  dataWrites_.note();
   if (written) return true;
   // As after a failed write-back, the area stays on its record: if that one
   // is among those not written, it is changed again.
@@ -273,7 +273,7 @@ void WorkArea::WriteHeldRecordsQuietly() {
   // which report the failure if it happens again.
   if (!window_.hasHeld() || window_.writeFailed()) return;
   (void)writeHeld();
-  dataWritten_ = true;
+  dataWrites_.note();
 }
 
 bool WorkArea::Delete() { return setDeleted(true); }

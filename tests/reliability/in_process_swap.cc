@@ -3,29 +3,13 @@
 #include "app/cancel_check.h"
 #include "app/run_state/run_state.h"
 #include "app/swap_procedure.h"
-#include "error/launch.h"
 #include "settings/settings.h"
 #include "table/drivers.h"
 #include "table/work_areas.h"
 
 namespace vk {
 
-void CloseLeftoverTables() {
-  const ErrorHandler previous = ops::ERRORBLOCK([](const Error&) {
-    ops::QUIT_();
-    return std::optional<Value>(Value::Logical(false));
-  });
-  try {
-    CloseAllWorkAreas();
-  } catch (const QuitUnwind&) {
-    // Nothing more can be done for a table that cannot be closed.
-  }
-  TheRunState().clearQuit();
-  ops::ERRORBLOCK(previous);
-}
-
 int RunSwapInProcess() {
-  CloseLeftoverTables();  // before the drivers they name are cleared
   TheRunState().reset();
   ResetSettings();
   ResetStepCounter();
@@ -41,7 +25,7 @@ int RunSwapInProcess() {
   try {
     CloseAllWorkAreas();
   } catch (const QuitUnwind&) {
-    // A close whose write-back failed was answered with Quit.
+    // A close that failed was answered with Quit; every area is free all the same.
   }
   return TheRunState().exitCode();
 }
