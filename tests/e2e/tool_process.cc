@@ -59,6 +59,15 @@ ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptio
   const std::string tool = e2e::ToolPath().string();
   std::vector<std::string> argvText{tool};
   argvText.insert(argvText.end(), options.args.begin(), options.args.end());
+  // Built before the fork, which leaves the child only calls that do not allocate.
+  std::vector<char*> argv;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environmentText = options.environment;
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
+  for (std::string& variable : environmentText) environment.push_back(variable.data());
+  environment.push_back(nullptr);
 
   pid_ = fork();
   if (pid_ == 0) {
@@ -67,18 +76,20 @@ ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptio
       const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
       setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.fileSizeLimit != 0) {
+      const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails instead
+    }
     const int devNull = open("/dev/null", O_RDONLY);
     SetStream(options, 0, devNull);
     SetStream(options, 1, outPipe[1]);
     SetStream(options, 2, errPipe[1]);
-    for (int fd : {devNull, outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
-      if (fd > 2) close(fd);
-    }
+    // As from a shell: nothing of the test process leaks into the tool, so
+    // its first file gets descriptor 3.
+    close_range(3, ~0U, 0);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (std::string& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(tool.c_str(), argv.data());
+    execve(tool.c_str(), argv.data(), environment.data());
     _exit(127);
   }
   close(outPipe[1]);

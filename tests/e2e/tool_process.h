@@ -1,7 +1,8 @@
 // The built tool as a separate process that a test can watch, signal and
 // limit: started in a directory without a controlling terminal, with chosen
-// standard streams closed instead of connected, under an optional limit of
-// its address space.
+// standard streams closed instead of connected and no other descriptor open,
+// under optional limits of its address space and of the size of the files it
+// writes, with extra environment variables.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +20,9 @@ struct ToolOptions {
   std::vector<std::string> args;
   std::vector<int> closedStreams;  // of 0, 1 and 2: closed when the tool starts
   uint64_t addressSpaceLimit = 0;  // bytes; 0 for none
+  // Bytes; 0 for none. A write past it fails with EFBIG (SIGXFSZ is ignored).
+  uint64_t fileSizeLimit = 0;
+  std::vector<std::string> environment;  // "NAME=value", added to the test's own
 };
 
 class ToolProcess {
