@@ -30,6 +30,7 @@ void Startup(const std::vector<std::string>& argv) {
   platform::KeepStandardStreamsOpen();
   InstallMemoryExhaustionHandler();
   TheCommandLine() = ParseCommandLine(argv);
+  ResolveErrorOutput(TheCommandLine().switches);
   ResetSettings();
   ConsoleStart();
   const ProcessSwitches& switches = TheCommandLine().switches;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/host.h"
+
 namespace vk {
 namespace {
 
@@ -35,7 +37,7 @@ void ApplySwitch(std::string_view body, ProcessSwitches& s) {
 
 }  // namespace
 
-int ProcessSwitches::errorOutputHandle() const {
+int ProcessSwitches::namedErrorOutput() const {
   if (!stderrValue) return 2;
   const std::string& v = *stderrValue;
   if (v.empty() || !std::isdigit(static_cast<unsigned char>(v.front()))) return 1;
@@ -46,6 +48,16 @@ int ProcessSwitches::errorOutputHandle() const {
     if (n > 1'000'000) break;
   }
   return n == 0 ? 1 : static_cast<int>(n);
+}
+
+void ResolveErrorOutput(ProcessSwitches& switches) {
+  constexpr int kStandardError = 2;
+  const int named = switches.namedErrorOutput();
+  if (named <= kStandardError) {
+    switches.errorOutput = named;
+    return;
+  }
+  switches.errorOutput = platform::KeepHandle(named).value_or(kStandardError);
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
