@@ -36,7 +36,7 @@ target_link_options(vk_io_fault_shim PRIVATE -fno-sanitize=all)
 target_link_libraries(vk_io_fault_shim PRIVATE ${CMAKE_DL_LIBS})
 
 vk_test(reliability_end_of_run_tests SOURCES reliability/end_of_run_faults_test.cc
-        DEPS vk_reliability_process vk_testing_files)
+        DEPS vk_reliability_process vk_testing_files vk_fs)
 target_compile_definitions(reliability_end_of_run_tests PRIVATE
                            VK_IO_FAULT_SHIM="$<TARGET_FILE:vk_io_fault_shim>")
 add_dependencies(reliability_end_of_run_tests vk_io_fault_shim)

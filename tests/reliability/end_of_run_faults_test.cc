@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/background_flush.h"
 #include "testing/dbf_builder.h"
 #include "testing/temp_dir.h"
 #include "tests/e2e/tool_process.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr uint32_t kRecords = 10;
 constexpr uint64_t kLimitInRecordThree = 209;  // records start at 129, 31 bytes each
+// Enough 31-byte records that the first flush runs in the background.
+constexpr uint32_t kBackgroundRecords = BackgroundFlush::kBytesBetweenFlushes / 31 + 1000;
 
 std::vector<std::string> FailingCall(const char* variable, const char* file) {
   return {std::string("LD_PRELOAD=") + VK_IO_FAULT_SHIM, std::string(variable) + "=" + file,
@@ -63,7 +66,8 @@ std::string CheckMemoTableExchanged(const TempDir& dir) {
 TEST(EndOfRunFaults, AWriteFlushOrCloseThatFailsEndsWithTheWriteErrorAndExitCode1) {
   struct Case {
     const char* name;
-    bool memoTable;
+    bool memoTable;  // else a character table of `records`
+    uint32_t records;
     ToolOptions options;
     const char* file;     // the file error.log names; nullptr: the log itself is cut by the limit
     const char* osCode;   // as error.log shows it
@@ -79,17 +83,23 @@ TEST(EndOfRunFaults, AWriteFlushOrCloseThatFailsEndsWithTheWriteErrorAndExitCode
     return options;
   };
   const Case cases[] = {
-      {"a record write past the file-size limit", false, limited(), nullptr, nullptr},
-      {"the flush of zo.dbf fails", false, failing("VK_FAIL_FSYNC", "zo.dbf"), "zo.dbf", "1117"},
-      {"the flush of zo.dbt fails", true, failing("VK_FAIL_FSYNC", "zo.dbt"), "zo.dbt", "1117"},
-      {"the close of zo.dbf fails", false, failing("VK_FAIL_CLOSE", "zo.dbf"), "zo.dbf", "1117"},
-      {"the close of zo.dbf fails, memo table", true, failing("VK_FAIL_CLOSE", "zo.dbf"), "zo.dbf",
+      {"a record write past the file-size limit", false, kRecords, limited(), nullptr, nullptr},
+      {"the flush of zo.dbf fails", false, kRecords, failing("VK_FAIL_FSYNC", "zo.dbf"), "zo.dbf",
        "1117"},
-      {"the close of zo.dbt fails", true, failing("VK_FAIL_CLOSE", "zo.dbt"), "zo.dbt", "1117"},
+      {"the first flush of zo.dbf, in the background, fails", false, kBackgroundRecords,
+       failing("VK_FAIL_FSYNC", "zo.dbf"), "zo.dbf", "1117"},
+      {"the flush of zo.dbt fails", true, kRecords, failing("VK_FAIL_FSYNC", "zo.dbt"), "zo.dbt",
+       "1117"},
+      {"the close of zo.dbf fails", false, kRecords, failing("VK_FAIL_CLOSE", "zo.dbf"), "zo.dbf",
+       "1117"},
+      {"the close of zo.dbf fails, memo table", true, kRecords,
+       failing("VK_FAIL_CLOSE", "zo.dbf"), "zo.dbf", "1117"},
+      {"the close of zo.dbt fails", true, kRecords, failing("VK_FAIL_CLOSE", "zo.dbt"), "zo.dbt",
+       "1117"},
   };
-  const LongTable table(kRecords);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const LongTable table(c.memoTable ? 0 : c.records);
     TempDir dir;
     if (c.memoTable) {
       WriteMemoTable(dir);
@@ -116,7 +126,7 @@ TEST(EndOfRunFaults, AWriteFlushOrCloseThatFailsEndsWithTheWriteErrorAndExitCode
       EXPECT_EQ(table.CheckPartlyExchanged(dir.readFile("zo.dbf"), exchanged), "");
       // Past the limit no record is written; a failed flush or close comes
       // after every record was.
-      EXPECT_EQ(exchanged, c.file == nullptr ? 2 : kRecords);
+      EXPECT_EQ(exchanged, c.file == nullptr ? 2 : c.records);
     }
   }
 }
