@@ -43,8 +43,9 @@ void WriteHeldRecordsOfAllAreas() {
 WorkArea::WorkArea(uint16_t number, const TableDriver& driver) : number_(number), driver_(driver) {}
 
 WorkArea::~WorkArea() {
-  // Only a close whose write-back failed leaves files open; the record is
-  // given up with the area. No flush may run on a closed handle.
+  // Only a close that failed, or that a quit ended, leaves files open; what
+  // it did not write is given up with the area. No flush may run on a
+  // closed handle.
   flusher_.detach();
   window_.detach();
   if (tableFile_ != kNoFile) FileClose(tableFile_);

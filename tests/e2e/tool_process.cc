@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace vk {
@@ -17,6 +18,13 @@ namespace {
 bool Closed(const ToolOptions& options, int stream) {
   return std::find(options.closedStreams.begin(), options.closedStreams.end(), stream) !=
          options.closedStreams.end();
+}
+
+// Whether the options give the variable ("NAME=value") a value of their own.
+bool Replaced(const ToolOptions& options, std::string_view variable) {
+  const std::string_view name = variable.substr(0, variable.find('=') + 1);
+  return std::any_of(options.environment.begin(), options.environment.end(),
+                     [name](const std::string& own) { return own.starts_with(name); });
 }
 
 // In the child: each standard stream is the given descriptor, or closed.
@@ -65,7 +73,9 @@ ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptio
   argv.push_back(nullptr);
   std::vector<std::string> environmentText = options.environment;
   std::vector<char*> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (!Replaced(options, *variable)) environment.push_back(*variable);
+  }
   for (std::string& variable : environmentText) environment.push_back(variable.data());
   environment.push_back(nullptr);
 

@@ -22,7 +22,8 @@ struct ToolOptions {
   uint64_t addressSpaceLimit = 0;  // bytes; 0 for none
   // Bytes; 0 for none. A write past it fails with EFBIG (SIGXFSZ is ignored).
   uint64_t fileSizeLimit = 0;
-  std::vector<std::string> environment;  // "NAME=value", added to the test's own
+  // "NAME=value", added to the test's own variables or replacing one of them.
+  std::vector<std::string> environment;
 };
 
 class ToolProcess {

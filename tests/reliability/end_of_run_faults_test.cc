@@ -6,6 +6,7 @@
 // the records that did reach the file exchanged. Never a crash at exit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ constexpr uint64_t kLimitInRecordThree = 209;  // records start at 129, 31 bytes
 constexpr uint32_t kBackgroundRecords = BackgroundFlush::kBytesBetweenFlushes / 31 + 1000;
 
 std::vector<std::string> FailingCall(const char* variable, const char* file) {
+  // A sanitizer build wants its runtime loaded first; the shim comes before it.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
   return {std::string("LD_PRELOAD=") + VK_IO_FAULT_SHIM, std::string(variable) + "=" + file,
-          // A sanitizer build wants its runtime first; the shim comes before it.
-          "ASAN_OPTIONS=verify_asan_link_order=0"};
+          std::string("ASAN_OPTIONS=") + (asanOptions != nullptr ? asanOptions : "") +
+              ":verify_asan_link_order=0"};
 }
 
 // KOMU and TRASA memo texts of record n.
