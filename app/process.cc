@@ -1,6 +1,7 @@
 #include "app/process.h"
 
 #include "app/cancel_check.h"
+#include "app/error_output.h"
 #include "base/run_state.h"
 #include "base/switches.h"
 #include "app/startup_info.h"
@@ -30,6 +31,7 @@ void Startup(const std::vector<std::string>& argv) {
   platform::KeepStandardStreamsOpen();
   InstallMemoryExhaustionHandler();
   TheCommandLine() = ParseCommandLine(argv);
+  ResolveErrorOutput(TheCommandLine().switches);
   ResetSettings();
   ConsoleStart();
   const ProcessSwitches& switches = TheCommandLine().switches;

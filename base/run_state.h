@@ -3,8 +3,9 @@
 //
 // The quit request travels back to the process entry as one exception,
 // QuitUnwind, thrown only by the error launch when the handler asked to end
-// the process. Everything between the launch and the entry unwinds by RAII;
-// nothing else in the system throws.
+// the process (the closing of the work areas holds it until every area is
+// free, then throws it on). Everything between the launch and the entry
+// unwinds by RAII; nothing else in the system throws.
 #pragma once
 
 #include <atomic>

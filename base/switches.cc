@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+
 namespace vk {
 namespace {
 
@@ -35,7 +36,7 @@ void ApplySwitch(std::string_view body, ProcessSwitches& s) {
 
 }  // namespace
 
-int ProcessSwitches::errorOutputHandle() const {
+int ProcessSwitches::namedErrorOutput() const {
   if (!stderrValue) return 2;
   const std::string& v = *stderrValue;
   if (v.empty() || !std::isdigit(static_cast<unsigned char>(v.front()))) return 1;

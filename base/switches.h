@@ -17,12 +17,16 @@ struct ProcessSwitches {
   bool info = false;
   bool build = false;
   // STDERR: absent = the process's standard error; present with its value
-  // (possibly empty) = see ErrorOutputHandle.
+  // (possibly empty) = see namedErrorOutput.
   std::optional<std::string> stderrValue;
 
-  // The handle the error output goes to: 2 without the switch; 1 with the
-  // switch and no value, a value not starting with a digit, or 0; else n.
-  int errorOutputHandle() const;
+  // The handle the switch names: 2 without the switch; 1 with the switch and
+  // no value, a value not starting with a digit, or 0; else n.
+  int namedErrorOutput() const;
+
+  // The handle the error output goes to, fixed by ResolveErrorOutput
+  // (app/error_output.h) at start-up; standard error until then.
+  int errorOutput = 2;
 };
 
 struct CommandLine {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vk {
 namespace {
 
@@ -38,7 +40,7 @@ TEST(SwitchesTest, StderrValueChoosesTheErrorOutputHandle) {
       {{"p", "//STDERR:12x"}, 12},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseCommandLine(c.argv).switches.errorOutputHandle(), c.handle) << c.argv.back();
+    EXPECT_EQ(ParseCommandLine(c.argv).switches.namedErrorOutput(), c.handle) << c.argv.back();
   }
 }
 

@@ -62,7 +62,7 @@ void SetConsoleLineEnding(bool active) { LineEndingActive() = active; }
 
 void OutErr(std::string_view text) {
   TheScreen().flush();
-  platform::TheTerminal().writeHandle(TheCommandLine().switches.errorOutputHandle(), text);
+  platform::TheTerminal().writeHandle(TheCommandLine().switches.errorOutput, text);
 }
 
 void WriteAsConsole(std::string_view bytes) {

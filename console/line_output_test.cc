@@ -144,19 +144,14 @@ TEST_F(LineOutputTest, OutstdWritesToStandardOutputWithoutTerminatorOrCursorMove
   EXPECT_TRUE(term_.runs().empty());
 }
 
-TEST_F(LineOutputTest, OutErrFollowsTheStderrSwitch) {
-  struct Case {
-    std::vector<std::string> argv;
-    int handle;
-  };
-  const std::vector<Case> cases = {
-      {{"tool"}, 2}, {{"tool", "//STDERR"}, 1}, {{"tool", "//STDERR:0"}, 1}, {{"tool", "//STDERR:7"}, 7}};
-  for (const Case& c : cases) {
+TEST_F(LineOutputTest, OutErrWritesToTheErrorOutputStartUpChose) {
+  for (const int handle : {2, 1, 7}) {
     FakeTerminal term(5, 10);
-    TheCommandLine() = ParseCommandLine(c.argv);
+    TheCommandLine() = CommandLine{};
+    TheCommandLine().switches.errorOutput = handle;
     ScopedConsole console(term);
     OutErr("text");
-    EXPECT_EQ(term.handleOutput(c.handle), "text") << c.argv.back();
+    EXPECT_EQ(term.handleOutput(handle), "text") << handle;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vk::platform {
@@ -48,6 +49,11 @@ class ScopedHost {
 // one of those numbers and is then read or written as a standard stream.
 // Start-up calls it before anything else opens a file.
 void KeepStandardStreamsOpen();
+
+// A duplicate of the open handle, kept by the process for the rest of the
+// run: whatever later becomes of the handle's number, the duplicate still
+// names the file the handle named now. Nothing when the handle is not open.
+std::optional<int> KeepHandle(int handle);
 
 // The compiler that built the program and when, in the error log's forms.
 std::string CompilerDescription();

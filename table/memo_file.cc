@@ -261,7 +261,7 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   data.append(BlocksTaken(text.size()) * kMemoBlockSize - text.size(), static_cast<char>(kTextEnd));
   const uint32_t written =
       FileWriteAt(memoFile_, data.data(), static_cast<uint32_t>(data.size()), BlockOffset(block));
-  memoWritten_ = true;
+  memoWrites_.note();
   noteMemoWritten(BlockOffset(block) + written);
   if (written < data.size()) return writeError();
 

@@ -236,7 +236,7 @@ bool WorkArea::MarkRecordChanged() {
 bool WorkArea::writeBackChanged() {
   if (!writeChangedRecord()) return false;
   recordChanged_ = false;
-  dataWritten_ = true;
+  dataWrites_.note();
   if (appending_) {
     headerUpdateNeeded_ = true;
     appending_ = false;
@@ -267,7 +267,7 @@ bool WorkArea::holdBackRecord() {
 
 bool WorkArea::writeRecordInHand() {
   if (!writeChangedRecord() || !WriteHeldRecords()) return false;
-  dataWritten_ = true;
+  dataWrites_.note();
   return true;
 }
 
@@ -280,7 +280,7 @@ bool WorkArea::writeHeld(bool firstOnly) {
 
 bool WorkArea::WriteHeldRecords() {
   if (!window_.hasHeld()) return true;
-  dataWritten_ = true;
+  dataWrites_.note();
   if (writeHeld()) return true;
   // One at a time from the first record not written, so that the failure is
   // the one that record's own write-back meets; one the joined write alone
@@ -316,7 +316,7 @@ void WorkArea::rollBackToFirstHeld() {
 void WorkArea::WriteHeldRecordsQuietly() {
   if (!window_.hasHeld()) return;
   (void)writeHeld();
-  dataWritten_ = true;
+  dataWrites_.note();
 }
 
 bool WorkArea::Delete() { return setDeleted(true); }

@@ -48,8 +48,9 @@ void WriteHeldRecordsOfAllAreas(HeldWriteFailure onFailure) {
 WorkArea::WorkArea(uint16_t number, const TableDriver& driver) : number_(number), driver_(driver) {}
 
 WorkArea::~WorkArea() {
-  // Only a close whose write-back failed leaves files open; the record is
-  // given up with the area. No flush may run on a closed handle.
+  // Only a close that failed, or that a quit ended, leaves files open; what
+  // it did not write is given up with the area. No flush may run on a
+  // closed handle.
   flusher_.detach();
   window_.detach();
   if (tableFile_ != kNoFile) FileClose(tableFile_);
@@ -295,7 +296,7 @@ bool WorkArea::WriteHeader() {
   const auto bytes = dbf::EncodeHeader(image);
   (void)FileWriteAt(tableFile_, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
 
-  dataWritten_ = true;
+  dataWrites_.note();
   headerUpdateNeeded_ = false;
   if (tookLock) unlockHeader();
   return true;
@@ -316,6 +317,7 @@ bool WorkArea::closeBaseLayer() {
   ForEachWorkArea([this](WorkArea& other) { other.ForgetRelationsTo(number_); });
   aliasRegistered_ = false;
 
+  bool closed = true;
   if (tableFile_ != kNoFile) {
     if (!writeBackAll()) return false;
     UnlockAll();
@@ -327,22 +329,35 @@ bool WorkArea::closeBaseLayer() {
     window_.detach();
     windowInUse_ = false;
     FileClose(tableFile_);
+    const uint16_t code = LastFileError();
     setTableFile(kNoFile);
+    // A file system that writes back at close (a network or user-space one)
+    // may report only now that what the area wrote was not kept.
+    if (code != 0 && dataWrites_.sinceOpen) closed = raiseFileWriteError(tableFileName_, code);
   }
-  closeMemoLayer();
+  closed = closeMemoLayer() && closed;
   record_.clear();
   record_.shrink_to_fit();
   tableFileName_.clear();
   memoFileName_.clear();
+  return closed;
+}
+
+bool WorkArea::closeMemoLayer() {
+  if (memoFile_ != kNoFile) {
+    FileClose(memoFile_);
+    const uint16_t code = LastFileError();
+    memoFile_ = kNoFile;
+    memoSizeKnown_ = false;
+    if (code != 0 && memoWrites_.sinceOpen) return raiseFileWriteError(memoFileName_, code);
+  }
   return true;
 }
 
-void WorkArea::closeMemoLayer() {
-  if (memoFile_ != kNoFile) {
-    FileClose(memoFile_);
-    memoFile_ = kNoFile;
-    memoSizeKnown_ = false;
-  }
+bool WorkArea::raiseFileWriteError(const std::string& name, uint16_t code) {
+  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, name, code, 0);
+  (void)raiseAreaError(*this, error);
+  return false;
 }
 
 bool WorkArea::CommitToDisk() {
@@ -356,21 +371,17 @@ bool WorkArea::CommitToDisk() {
     FileCommit(file);
     const uint16_t code =
         earlierFailure != win32::kSuccess ? static_cast<uint16_t>(earlierFailure) : LastFileError();
-    if (code == 0) return true;
-    Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, name,
-                                code, 0);
-    (void)raiseAreaError(*this, error);
-    return false;
+    return code == 0 || raiseFileWriteError(name, code);
   };
   if (TheSettings().FlushToDisk) {
-    if (dataWritten_) {
+    if (dataWrites_.sinceCommit) {
       if (!flushed(tableFile_, tableFileName_, flusher_.stop())) return false;
-      dataWritten_ = false;
+      dataWrites_.sinceCommit = false;
     }
     // Memo layer.
-    if (memoFile_ != kNoFile && memoWritten_) {
+    if (memoFile_ != kNoFile && memoWrites_.sinceCommit) {
       if (!flushed(memoFile_, memoFileName_, win32::kSuccess)) return false;
-      memoWritten_ = false;
+      memoWrites_.sinceCommit = false;
     }
   }
   // Index layer: no index file is ever open, so there is nothing more to commit.

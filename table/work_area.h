@@ -53,7 +53,7 @@ struct OpenRequest {
 class WorkArea {
  public:
   WorkArea(uint16_t number, const TableDriver& driver);
-  ~WorkArea();  // closes file handles still open; writes nothing
+  ~WorkArea();  // closes file handles still open; writes and reports nothing
   WorkArea(const WorkArea&) = delete;
   WorkArea& operator=(const WorkArea&) = delete;
 
@@ -166,7 +166,9 @@ class WorkArea {
  private:
   // Layer steps of close and commit (work_area.cc).
   [[nodiscard]] bool closeBaseLayer();
-  void closeMemoLayer();
+  [[nodiscard]] bool closeMemoLayer();
+  // The write error of a file that could not be flushed or closed; always false.
+  bool raiseFileWriteError(const std::string& name, uint16_t code);
   [[nodiscard]] bool openTableFile(const std::string& requestedName, uint16_t openMode);
   [[nodiscard]] bool readDescriptorSlots(std::vector<uint8_t>& slots);
   [[nodiscard]] bool registerAlias(const std::string& alias);
@@ -258,8 +260,15 @@ class WorkArea {
   bool deleted_ = false;
   bool encryptedMark_ = false;
 
-  bool dataWritten_ = false;  // since the last commit
-  bool memoWritten_ = false;
+  // Writes to a file since its last commit (what a commit flushes) and since
+  // it was opened (what a failed close may have lost).
+  struct WriteMarks {
+    bool sinceCommit = false;
+    bool sinceOpen = false;
+    void note() { sinceCommit = sinceOpen = true; }
+  };
+  WriteMarks dataWrites_;
+  WriteMarks memoWrites_;
   uint64_t memoSize_ = 0;  // exclusive use: learned once, then followed
   bool memoSizeKnown_ = false;
 

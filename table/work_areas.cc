@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "base/run_state.h"
 #include "error/launch.h"
 #include "error/proc_chain.h"
 #include "fs/file_name.h"
@@ -38,9 +39,24 @@ void AreaTable::findCurrent() {
   ++areaChanges;
 }
 
+// Never destroyed: the exit of the process must not close an area's files
+// through a file layer it has already taken down. Shutdown releases every
+// area before that.
 AreaTable& Areas() {
-  static AreaTable table;
+  static AreaTable& table = *new AreaTable;
   return table;
+}
+
+// Closes the area; true when the handler asked to end the process while it
+// closed. The caller releases the area all the same and then lets the quit
+// go on, so that no area outlives the closing.
+bool CloseBeforeRelease(WorkArea& area) {
+  try {
+    (void)area.Close();
+  } catch (const QuitUnwind&) {
+    return true;
+  }
+  return false;
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -142,13 +158,16 @@ void ReleaseWorkArea(uint16_t number) {
   const auto it = areas.find(number);
   if (it == areas.end()) return;
   // A close that could not write its record back still frees the area.
-  (void)it->second->Close();
+  const bool quit = CloseBeforeRelease(*it->second);
   areas.erase(it);
   Areas().findCurrent();
+  if (quit) throw QuitUnwind{};
 }
 
 void CloseAllWorkAreas() {
   AreaTable& table = Areas();
+  bool quit = false;
+  const auto close = [&quit](WorkArea& area) { quit = CloseBeforeRelease(area) || quit; };
   // Areas that others relate to are closed after those others; closing an
   // area ends its relations, so each pass frees more targets.
   for (;;) {
@@ -166,13 +185,13 @@ void CloseAllWorkAreas() {
         continue;
       }
       if (area->isOpen()) closedAny = true;
-      (void)area->Close();
+      close(*area);
     }
     if (!skipped) break;
     if (!closedAny) {
       // Areas related in a circle would never become free of relations:
       // they are closed as they stand.
-      for (const auto& [number, area] : table.areas) (void)area->Close();
+      for (const auto& [number, area] : table.areas) close(*area);
       break;
     }
   }
@@ -180,6 +199,7 @@ void CloseAllWorkAreas() {
   table.current = 1;
   currentArea = nullptr;
   ++areaChanges;
+  if (quit) throw QuitUnwind{};
 }
 
 void ForEachWorkArea(const std::function<void(WorkArea&)>& visit) {

@@ -41,11 +41,14 @@ bool IsValidAlias(std::string_view alias);
 std::optional<uint16_t> AreaNumberOfAlias(std::string_view alias);
 
 // Closes the area if needed, frees it and makes its number free; the current
-// number does not change.
+// number does not change. A quit that the handler asks for while the area
+// closes comes out of here only once the area is free.
 void ReleaseWorkArea(uint16_t number);
 
 // Closes every area (targets of relations last), releases them all and makes
-// area 1 current.
+// area 1 current. A quit asked for while an area closes ends that area's
+// close; the other areas are still closed, every area is released, and then
+// the quit goes on to the caller.
 void CloseAllWorkAreas();
 
 // Visits the areas that hold a work area in ascending number.

@@ -1,5 +1,6 @@
 // How many system calls the record buffer and the commit take, counted by a
-// file system that wraps the real one.
+// file system that wraps the real one; and what a write, flush or close that
+// the system refuses leaves of the work areas.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -147,6 +148,96 @@ TEST_F(WriteBack, AFailedWriteAtCloseLeavesTheTableOpen) {
   EXPECT_TRUE(Area()->aliasRegistered());
   EXPECT_EQ(faults_.calls(FileOp::Close), 0);
   TheRunState().reset();
+}
+
+// A quit asked for while an area closes ends that area's close, but no area
+// is left behind: the closing goes on with the others and frees them all, so
+// nothing is left for the end of the process to close.
+TEST_F(WriteBack, AQuitWhileClosingStillClosesTheOtherAreasAndFreesEveryOne) {
+  ScriptedHandler handler({}, HandlerAnswer::Quit());
+  for (const char* name : {"one.dbf", "two.dbf"}) FiveRecords().writeTo(Path(name));
+  for (const char* name : {"one", "two"}) {
+    ops::DBUSEAREA(Value::Logical(true), std::nullopt, Value::Text(Path(name)), std::nullopt,
+                   std::nullopt, std::nullopt, std::nullopt);
+    Store("new");
+  }
+  faults_.resetCounts();
+  faults_.failCall({FileOp::Flush}, 1, win32::kIoDevice);  // area 1's flush
+  EXPECT_THROW(CloseAllWorkAreas(), QuitUnwind);
+
+  ASSERT_EQ(handler.seen().size(), 1u);
+  EXPECT_EQ(handler.seen()[0].FileName, Path("one.dbf"));
+  EXPECT_EQ(AreaAt(1), nullptr);
+  EXPECT_EQ(AreaAt(2), nullptr);
+  EXPECT_EQ(faults_.calls(FileOp::Close), 2);
+  EXPECT_EQ(ReadFileBytes(Path("two.dbf")).substr(FiveRecords().recordOffset(1), 4), " new");
+}
+
+// The same for the one area that another open or a failed open releases.
+TEST_F(WriteBack, AQuitWhileAnAreaIsReleasedStillFreesIt) {
+  ScriptedHandler handler({}, HandlerAnswer::Quit());
+  FiveRecords().writeTo(Path("zo.dbf"));
+  Use("zo");
+  Store("new");
+  faults_.resetCounts();
+  faults_.failCall({FileOp::Flush}, 1, win32::kIoDevice);
+  EXPECT_THROW(ReleaseWorkArea(1), QuitUnwind);
+  ASSERT_EQ(handler.seen().size(), 1u);
+  EXPECT_EQ(AreaAt(1), nullptr);
+  EXPECT_EQ(CurrentArea(), nullptr);
+  EXPECT_EQ(faults_.calls(FileOp::Close), 1);
+}
+
+// Some file systems (network and user-space ones) write back only at close,
+// and tell there that what was written did not reach the disk.
+TEST_F(WriteBack, AFailedCloseOfAFileTheAreaWroteIsAWriteErrorNamingIt) {
+  const struct {
+    const char* name;
+    bool storeRecord;
+    bool storeMemo;
+    int failingClose;        // 1 the table file, 2 the memo file
+    const char* raisedFor;   // nullptr: nothing is raised
+  } cases[] = {
+      {"table written", true, false, 1, "zo.dbf"},
+      {"memo written", false, true, 2, "zo.dbt"},
+      {"both written, the table's close fails", true, true, 1, "zo.dbf"},
+      {"both written, the memo's close fails", true, true, 2, "zo.dbt"},
+      {"table not written", false, false, 1, nullptr},
+      {"memo not written", true, false, 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedHandler handler({}, HandlerAnswer::Quit());
+    DbtBuilder().writeTo(Path("zo.dbt"));
+    DbfBuilder("V C 3, NOTE M 10").record({"r1"}).record({"r2"}).writeTo(Path("zo.dbf"));
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    if (c.storeRecord) Store("abc");
+    if (c.storeMemo) {
+      ASSERT_TRUE(Area()->WriteMemo(2, "memo text"));
+    }
+    faults_.resetCounts();
+    faults_.clearFaults();
+    faults_.failCall({FileOp::Close}, c.failingClose, win32::kIoDevice);
+    if (c.raisedFor != nullptr) {
+      EXPECT_THROW(CloseAllWorkAreas(), QuitUnwind);
+      ASSERT_EQ(handler.seen().size(), 1u);
+      const Error& error = handler.seen()[0];
+      EXPECT_EQ(error.SubSystem, "DBFNTX");
+      EXPECT_EQ(error.GenCode, 24);
+      EXPECT_EQ(error.SubCode, 1011);
+      EXPECT_EQ(error.FileName, Path(c.raisedFor));
+      EXPECT_EQ(error.OsCode, win32::kIoDevice);
+      EXPECT_FALSE(error.CanRetry || error.CanDefault);
+    } else {
+      CloseAllWorkAreas();
+      EXPECT_TRUE(handler.seen().empty());
+    }
+    // Both files are closed whatever was raised.
+    EXPECT_EQ(faults_.calls(FileOp::Close), 2);
+    EXPECT_EQ(AreaAt(1), nullptr);
+    TheRunState().reset();
+  }
 }
 
 // A table bigger than the bytes between two background flushes, written in

@@ -2,8 +2,8 @@
 
 #include "app/cancel_check.h"
 #include "base/run_state.h"
-#include "app/swap_procedure.h"
 #include "error/launch.h"
+#include "app/swap_procedure.h"
 #include "settings/settings.h"
 #include "table/drivers.h"
 #include "table/work_areas.h"
@@ -11,22 +11,7 @@
 
 namespace vk {
 
-void CloseLeftoverTables() {
-  const ErrorHandler previous = ops::ERRORBLOCK([](const Error&) {
-    ops::QUIT_();
-    return std::optional<Value>(Value::Logical(false));
-  });
-  try {
-    CloseAllWorkAreas();
-  } catch (const QuitUnwind&) {
-    // Nothing more can be done for a table that cannot be closed.
-  }
-  TheRunState().clearQuit();
-  ops::ERRORBLOCK(previous);
-}
-
 int RunSwapInProcess() {
-  CloseLeftoverTables();  // before the drivers they name are cleared
   const ErrorHandler handler = ops::ERRORBLOCK();  // the caller's, kept
   ResetProcessState();
   ops::ERRORBLOCK(handler);
@@ -40,7 +25,7 @@ int RunSwapInProcess() {
   try {
     CloseAllWorkAreas();
   } catch (const QuitUnwind&) {
-    // A close whose write-back failed was answered with Quit.
+    // A close that failed was answered with Quit; every area is free all the same.
   }
   return TheRunState().exitCode();
 }

@@ -8,14 +8,10 @@
 namespace vk {
 
 // Starts from clean process state (settings, run state, drivers, network
-// flag, tables left open by an earlier run), runs MAIN and closes the
-// tables; a quit requested by the handler unwinds to here as it would to the
-// process entry. Returns the exit code.
+// flag), runs MAIN and closes the tables; a quit requested by the handler
+// unwinds to here as it would to the process entry. Every table is closed and
+// its area freed on return, even when the closing itself was ended by a quit.
+// Returns the exit code.
 int RunSwapInProcess();
-
-// A run whose closing was itself ended by a quit leaves its table open (the
-// process would now end). This closes what is left, answering any error with
-// Quit; call it once the files may be written to again.
-void CloseLeftoverTables();
 
 }  // namespace vk

@@ -87,6 +87,13 @@ void KeepStandardStreamsOpen() {
   }
 }
 
+std::optional<int> KeepHandle(int handle) {
+  // Above the standard streams, and not handed on to any program started later.
+  const int kept = fcntl(handle, F_DUPFD_CLOEXEC, 3);
+  if (kept < 0) return std::nullopt;
+  return kept;
+}
+
 std::string CompilerDescription() {
 #if defined(__clang__)
   return "Clang " __clang_version__;

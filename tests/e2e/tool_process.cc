@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace vk {
@@ -17,6 +18,13 @@ namespace {
 bool Closed(const ToolOptions& options, int stream) {
   return std::find(options.closedStreams.begin(), options.closedStreams.end(), stream) !=
          options.closedStreams.end();
+}
+
+// Whether the options give the variable ("NAME=value") a value of their own.
+bool Replaced(const ToolOptions& options, std::string_view variable) {
+  const std::string_view name = variable.substr(0, variable.find('=') + 1);
+  return std::any_of(options.environment.begin(), options.environment.end(),
+                     [name](const std::string& own) { return own.starts_with(name); });
 }
 
 // In the child: each standard stream is the given descriptor, or closed.
@@ -59,6 +67,17 @@ ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptio
   const std::string tool = e2e::ToolPath().string();
   std::vector<std::string> argvText{tool};
   argvText.insert(argvText.end(), options.args.begin(), options.args.end());
+  // Built before the fork, which leaves the child only calls that do not allocate.
+  std::vector<char*> argv;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environmentText = options.environment;
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (!Replaced(options, *variable)) environment.push_back(*variable);
+  }
+  for (std::string& variable : environmentText) environment.push_back(variable.data());
+  environment.push_back(nullptr);
 
   pid_ = fork();
   if (pid_ == 0) {
@@ -67,19 +86,21 @@ ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptio
       const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
       setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.fileSizeLimit != 0) {
+      const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails instead
+    }
     const int devNull = open("/dev/null", O_RDONLY);
     SetStream(options, 0, devNull);
     SetStream(options, 1, outPipe[1]);
     SetStream(options, 2, errPipe[1]);
-    for (int fd : {devNull, outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
-      if (fd > 2) close(fd);
-    }
+    // As from a shell: nothing of the test process leaks into the tool, so
+    // its first file gets descriptor 3.
+    close_range(3, ~0U, 0);
     if (chdir(directory.c_str()) != 0) _exit(126);
     if (options.hangGuardSeconds != 0) alarm(options.hangGuardSeconds);  // kept across exec
-    std::vector<char*> argv;
-    for (std::string& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(tool.c_str(), argv.data());
+    execve(tool.c_str(), argv.data(), environment.data());
     _exit(127);
   }
   close(outPipe[1]);

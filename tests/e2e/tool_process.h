@@ -1,7 +1,9 @@
 // The built tool as a separate process that a test can watch, signal and
 // limit: started in a directory without a controlling terminal, with chosen
-// standard streams closed instead of connected, under an optional limit of
-// its address space and an optional guard against a hang.
+// standard streams closed instead of connected and no other descriptor open,
+// under optional limits of its address space and of the size of the files it
+// writes, with extra environment variables, and with an optional guard
+// against a hang.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +24,10 @@ struct ToolOptions {
   // A guard against a hang: SIGALRM ends a tool still running after this
   // many seconds (0: no guard), so a test sees the hang instead of sharing it.
   unsigned hangGuardSeconds = 0;
+  // Bytes; 0 for none. A write past it fails with EFBIG (SIGXFSZ is ignored).
+  uint64_t fileSizeLimit = 0;
+  // "NAME=value", added to the test's own variables or replacing one of them.
+  std::vector<std::string> environment;
 };
 
 class ToolProcess {

@@ -156,6 +156,7 @@ bool Expected(FileOp op, const FaultKind& kind, const Error& e) {
       return (e.GenCode == 23 && e.SubCode == 1010 && table && e.OsCode == code) ||
              (e.GenCode == 24 && e.SubCode == 1011 && memo && e.OsCode == code);
     case FileOp::Flush:  // what was written may not have reached the disk
+    case FileOp::Close:  // nor what a file system writes back only at close
       return e.GenCode == 24 && e.SubCode == 1011 && (table || memo) && e.OsCode == code;
     default:
       return false;
@@ -198,7 +199,6 @@ Outcome RunWithFault(const Files& original, FileOp op, const FaultKind& kind, in
   }
   outcome.fired = files.faultsFired() > 0;
   outcome.after = {dir.readFile("zo.dbf"), dir.readFile("zo.dbt")};
-  CloseLeftoverTables();
   return outcome;
 }
 

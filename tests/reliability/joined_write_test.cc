@@ -116,7 +116,6 @@ Outcome RunWithFailingWrite(Fields fields, bool joined, uint32_t failingRecord, 
   outcome.table = dir.readFile("zo.dbf");
   if (std::filesystem::exists(dir.at("error.log")))
     outcome.log = LogWithoutClock(dir.readFile("error.log"));
-  CloseLeftoverTables();
   return outcome;
 }
 

@@ -1,7 +1,9 @@
 // A tool started with standard input, output or error closed must not take a
-// file it opens for a standard stream: text meant for the error output would
-// otherwise land in the table. The cancel report goes to the error output
-// while the table is open, so a cancel in the middle of a run shows it.
+// file it opens for a standard stream, nor send its error output through a
+// handle that the STDERR switch names but that is not open: text meant for
+// the error output would otherwise land in the table, which gets the lowest
+// free handle. The cancel report goes to the error output while the table is
+// open, so a cancel in the middle of a run shows it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,6 +20,7 @@ namespace {
 struct StreamCase {
   const char* name;
   std::vector<int> closed;
+  std::vector<std::string> args;
 };
 
 TEST(StandardStreams, ACancelledRunWithClosedStreamsLeavesTheTableWhole) {
@@ -25,11 +28,13 @@ TEST(StandardStreams, ACancelledRunWithClosedStreamsLeavesTheTableWhole) {
   // even on a loaded machine and in a sanitizer build.
   const LongTable table(400000);
   const StreamCase cases[] = {
-      {"all open", {}},
-      {"input closed", {0}},
-      {"output closed", {1}},
-      {"error closed", {2}},
-      {"all closed", {0, 1, 2}},
+      {"all open", {}, {}},
+      {"input closed", {0}, {}},
+      {"output closed", {1}, {}},
+      {"error closed", {2}, {}},
+      {"all closed", {0, 1, 2}, {}},
+      // Descriptor 3 is the table's: the report stays on standard error.
+      {"error output switched to a handle not open", {}, {"//STDERR:3"}},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -37,6 +42,7 @@ TEST(StandardStreams, ACancelledRunWithClosedStreamsLeavesTheTableWhole) {
     WriteFileBytes(dir.at("zo.dbf"), table.bytes());
     ToolOptions options;
     options.closedStreams = c.closed;
+    options.args = c.args;
     ToolProcess tool(dir.path(), options);
     ASSERT_TRUE(table.WaitForFirstExchange(dir.at("zo.dbf")));
     tool.signal(SIGTERM);  // the pending break: the run stops at its next cancel check

@@ -1,0 +1,60 @@
+// Loaded into the real tool with LD_PRELOAD, it makes the system refuse what
+// a failing disk or a network file system refuses, for one file named by its
+// last path component:
+//   VK_FAIL_FSYNC=name  the first fsync of that file fails with EIO, and
+//                       nothing is synced;
+//   VK_FAIL_CLOSE=name  every close of that file closes the descriptor and
+//                       then reports EIO, as a close that meets a write-back
+//                       error does.
+// Every other call goes to the system unchanged.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Whether the descriptor's file has the name the variable gives.
+bool Names(int fd, const char* variable) {
+  const char* wanted = std::getenv(variable);
+  if (wanted == nullptr || *wanted == '\0') return false;
+  char link[64];
+  char path[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t length = readlink(link, path, sizeof path - 1);
+  if (length <= 0) return false;
+  path[length] = '\0';
+  const char* slash = std::strrchr(path, '/');
+  return std::strcmp(slash == nullptr ? path : slash + 1, wanted) == 0;
+}
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+std::atomic<bool> fsyncFailed{false};
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (Names(fd, "VK_FAIL_FSYNC") && !fsyncFailed.exchange(true)) {
+    errno = EIO;
+    return -1;
+  }
+  static const auto next = Next<int (*)(int)>("fsync");
+  return next(fd);
+}
+
+extern "C" int close(int fd) {
+  const bool fail = Names(fd, "VK_FAIL_CLOSE");
+  static const auto next = Next<int (*)(int)>("close");
+  const int result = next(fd);
+  if (result != 0 || !fail) return result;
+  errno = EIO;
+  return -1;
+}
