@@ -1,109 +1,23 @@
 // The error handler on a real terminal: the tool runs in a private tmux
 // server at 80 x 25, a test reads the screen and answers the alert boxes.
 #include <gtest/gtest.h>
-#include <chrono>
-#include <cstdio>
+
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fs/file_access.h"
 #include "testing/dbf_builder.h"
 #include "testing/temp_dir.h"
-#include "tests/e2e/run_tool.h"
+#include "tests/e2e/tmux_tool.h"
 
 namespace vk {
 namespace {
 
-using Screen = std::vector<std::string>;
-
-// Generous: only a broken run comes near it.
-constexpr auto kPatience = std::chrono::seconds(20);
-
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  return text;
-}
-
-bool TmuxPresent() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
-
-// The built tool in a tmux server of its own, whose socket, configuration and
-// the file that receives the exit code live outside the tool's directory.
-class TmuxTool {
- public:
-  explicit TmuxTool(const TempDir& dir) : socket_(control_.at("tmux.sock")) {
-    control_.writeFile("tmux.conf", "set -g status off\n");
-    const std::string command =
-        e2e::ToolPath().string() + "; echo \\$? > " + control_.at("status") + "; exec sleep 600";
-    tmux("-f " + control_.at("tmux.conf") + " new-session -d -x 80 -y 25 -c " +
-         dir.path().string() + " \"sh -c '" + command + "'\"");
-  }
-  ~TmuxTool() { tmux("kill-server"); }
-  TmuxTool(const TmuxTool&) = delete;
-  TmuxTool& operator=(const TmuxTool&) = delete;
-
-  Screen screen() const {
-    Screen rows;
-    const std::string text = Output("tmux -S " + socket_ + " capture-pane -p 2>/dev/null");
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      rows.push_back(text.substr(start, end - start));
-    }
-    rows.resize(25);
-    return rows;
-  }
-
-  // The screen once it shows the text; nullopt if it never does.
-  std::optional<Screen> waitForText(const std::string& text) const {
-    return waitFor([&](const Screen& s) { return RowWith(s, text) >= 0; });
-  }
-
-  std::optional<Screen> waitFor(const std::function<bool(const Screen&)>& ready) const {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      Screen now = screen();
-      if (ready(now)) return now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-  }
-
-  void keys(const std::string& literal) { tmux("send-keys -l -t 0 '" + literal + "'"); }
-
-  std::optional<int> waitForExit() const {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::string status = control_.readFile("status");
-      if (!status.empty() && status.back() == '\n') return std::stoi(status);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-  }
-
-  static int RowWith(const Screen& screen, const std::string& text) {
-    for (size_t row = 0; row < screen.size(); ++row) {
-      if (screen[row].find(text) != std::string::npos) return static_cast<int>(row);
-    }
-    return -1;
-  }
-
- private:
-  void tmux(const std::string& arguments) const {
-    Output("tmux -S " + socket_ + " " + arguments + " 2>&1");
-  }
-
-  TempDir control_;
-  std::string socket_;
-};
+using e2e::TmuxPresent;
+using e2e::TmuxTool;
+using Screen = e2e::TmuxScreen;
 
 bool FileThere(const TempDir& dir, const char* name) {
   return std::filesystem::exists(dir.at(name));

@@ -1,0 +1,58 @@
+// The built tool on a real terminal: a private tmux server at 80 x 25 runs it
+// in a given directory, with standard error on the terminal. A test reads the
+// screen and the cursor, types keys, and learns the exit code. The server's
+// socket, configuration and the exit code file live outside the tool's
+// directory. Every wait is bounded.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+namespace vk::e2e {
+
+using TmuxScreen = std::vector<std::string>;
+
+struct TmuxCursor {
+  int col = -1;
+  int row = -1;
+};
+
+bool TmuxPresent();
+
+class TmuxTool {
+ public:
+  // `prefix` goes before the tool on the shell's command line (a limit, say).
+  explicit TmuxTool(const TempDir& dir, const std::vector<std::string>& args = {},
+                    const std::string& prefix = "");
+  ~TmuxTool();
+  TmuxTool(const TmuxTool&) = delete;
+  TmuxTool& operator=(const TmuxTool&) = delete;
+
+  TmuxScreen screen() const;
+  TmuxCursor cursor() const;
+
+  // The screen once it shows the text; nullopt if it never does.
+  std::optional<TmuxScreen> waitForText(const std::string& text) const;
+  std::optional<TmuxScreen> waitFor(const std::function<bool(const TmuxScreen&)>& ready) const;
+
+  void keys(const std::string& literal);
+  // A key by its tmux name, such as C-\ for Ctrl+\.
+  void namedKey(const std::string& name);
+
+  std::optional<int> waitForExit() const;
+
+  // The first row that holds the text, or -1.
+  static int RowWith(const TmuxScreen& screen, const std::string& text);
+
+ private:
+  std::string tmux(const std::string& arguments) const;
+
+  TempDir control_;
+  std::string socket_;
+};
+
+}  // namespace vk::e2e
