@@ -200,7 +200,8 @@ bool WorkArea::WriteRecordBytes() {
   const uint32_t written = FileWriteAt(tableFile_, record_.data(), recordLength_,
                                        RecordOffset(recordNumber_));
   if (written == recordLength_) return true;
-  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, "", 0, 0);
+  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub,
+                              tableFileName_, LastFileError(), 0);
   (void)raiseAreaError(*this, error);
   return false;
 }
@@ -258,12 +259,14 @@ bool WorkArea::writeHeld() {
 bool WorkArea::WriteHeldRecords() {
   if (!window_.hasHeld()) return true;
   const bool written = writeHeld();
+  const uint16_t osCode = LastFileError();
   dataWritten_ = true;
   if (written) return true;
   // As after a failed write-back, the area stays on its record: if that one
   // is among those not written, it is changed again.
   if (positioned_ && bufferValid_ && window_.isHeld(recordNumber_)) recordChanged_ = true;
-  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, "", 0, 0);
+  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub,
+                              tableFileName_, osCode, 0);
   (void)raiseAreaError(*this, error);
   return false;
 }
