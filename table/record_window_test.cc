@@ -246,7 +246,7 @@ TEST_F(RecordWindowTest, AFailedWriteOfTheHeldRecordsKeepsThemForTheClose) {
       EXPECT_THROW(ops::DBSKIP(), QuitUnwind);
     }
     ASSERT_EQ(handler.seen().size(), 1u);
-    ExpectWriteBackError(handler.seen()[0]);
+    ExpectWriteBackError(handler.seen()[0], Path("zo.dbf"), c.shorten ? 0 : 112);
     EXPECT_EQ(ops::RECNO(), records);
     EXPECT_TRUE(Area()->recordChanged());
     // The handler saw the file as the failed write left it: no second try in between.

@@ -34,13 +34,13 @@ WorkArea* TableFixture::Area() {
   return area != nullptr && area->isOpen() ? area : nullptr;
 }
 
-void ExpectWriteBackError(const Error& error) {
+void ExpectWriteBackError(const Error& error, const std::string& fileName, uint16_t osCode) {
   EXPECT_EQ(error.SubSystem, "DBFNTX");
   EXPECT_EQ(error.GenCode, 24);
   EXPECT_EQ(error.SubCode, 1011);
   EXPECT_EQ(error.Description, "Write error");
-  EXPECT_EQ(error.FileName, "");
-  EXPECT_EQ(error.OsCode, 0);
+  EXPECT_EQ(error.FileName, fileName);
+  EXPECT_EQ(error.OsCode, osCode);
   EXPECT_EQ(error.ProcName, "DBSKIP");
   EXPECT_FALSE(error.CanRetry || error.CanDefault);
 }

@@ -34,7 +34,8 @@ class TableFixture : public ::testing::Test {
 };
 
 // The write error of a record written back by a skip: DBFNTX 24/1011 "Write
-// error" from DBSKIP, no file name, no system code, nothing permitted.
-void ExpectWriteBackError(const Error& error);
+// error" from DBSKIP with the table file's name and the system's code (0 for
+// a write cut short without one), nothing permitted.
+void ExpectWriteBackError(const Error& error, const std::string& fileName, uint16_t osCode);
 
 }  // namespace vk

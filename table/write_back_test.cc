@@ -124,7 +124,7 @@ TEST_F(WriteBack, AFailedWriteStaysOnTheChangedRecord) {
   faults_.shortenCall({FileOp::WriteAt}, 1, 2);
   EXPECT_THROW(ops::DBSKIP(), QuitUnwind);
   ASSERT_EQ(handler.seen().size(), 1u);
-  ExpectWriteBackError(handler.seen()[0]);
+  ExpectWriteBackError(handler.seen()[0], Path("zo.dbf"), 0);
   EXPECT_EQ(ops::RECNO(), 1u);
   EXPECT_TRUE(Area()->recordChanged());
   TheRunState().reset();
