@@ -41,6 +41,7 @@ class WatchedOutput final : public platform::Terminal {
   platform::InputEvent readEvent(int) override { return {}; }
   int64_t clockMs() override { return 0; }
   void writeHandle(int, std::string_view bytes) override { onWrite_(bytes); }
+  bool showsHandle(int) override { return false; }
 
  private:
   std::function<void(std::string_view)> onWrite_;

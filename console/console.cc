@@ -37,19 +37,21 @@ void ConsoleStart() {
   const bool mouse = !TheCommandLine().switches.noMouse;
   platform::TerminalSize size;
   platform::CursorPosition cursor;
+  bool cursorKnown = true;
   if (terminal.start(mouse, OnBreak)) {
     size = terminal.size();
     if (size.rows <= 0 || size.cols <= 0) size = {};
     if (const auto reported = terminal.cursorPosition()) {
       cursor = *reported;
     } else if (size.rows > 0) {
-      // The terminal did not say: output starts on a new bottom line, as a
-      // line-mode program's would.
+      // The terminal did not say: the cursor is taken to stand on the bottom
+      // line, where a line-mode program's output would be, and is left alone
+      // until something must be drawn.
       cursor = {size.rows - 1, 0};
-      terminal.setCursor(cursor.row, cursor.col);
+      cursorKnown = false;
     }
   }
-  TheScreen().attach(terminal, size.rows, size.cols, cursor);
+  TheScreen().attach(terminal, size.rows, size.cols, cursor, cursorKnown);
   ResetInput(TheSettings().KeyBufferSize, mouse);
   SetConsoleLineEnding(true);
   RegisterHooks();

@@ -60,9 +60,24 @@ std::string OsNewLine() { return LineEndingActive() ? "\r\n" : "\n"; }
 
 void SetConsoleLineEnding(bool active) { LineEndingActive() = active; }
 
-void OutErr(std::string_view text) {
+namespace {
+
+// Text for a handle that shows on the terminal is drawn on the screen as a
+// console would write it, so the screen always holds what the terminal shows.
+void WriteToHandle(int handle, std::string_view text) {
+  platform::Terminal& terminal = platform::TheTerminal();
+  if (TheScreen().rows() > 0 && terminal.showsHandle(handle)) {
+    WriteAsConsole(text);
+    return;
+  }
   TheScreen().flush();
-  platform::TheTerminal().writeHandle(TheCommandLine().switches.errorOutput, text);
+  terminal.writeHandle(handle, text);
+}
+
+}  // namespace
+
+void OutErr(std::string_view text) {
+  WriteToHandle(TheCommandLine().switches.errorOutput, text);
 }
 
 void WriteAsConsole(std::string_view bytes) {
@@ -106,10 +121,7 @@ void QOUT(const std::vector<Value>& values) {
   if (s.Printer) WriteToFile(s.printFileHandle, text);
 }
 
-void OUTSTD(const std::vector<Value>& values) {
-  TheScreen().flush();
-  platform::TheTerminal().writeHandle(kStandardOutput, JoinTexts(values));
-}
+void OUTSTD(const std::vector<Value>& values) { WriteToHandle(kStandardOutput, JoinTexts(values)); }
 
 }  // namespace ops
 }  // namespace vk

@@ -15,7 +15,9 @@ std::string OsNewLine();
 void SetConsoleLineEnding(bool active);  // console start and end
 
 // Writes the text to the error output that the STDERR switch chooses
-// (standard error without it), after showing pending screen changes.
+// (standard error without it), after showing pending screen changes. When
+// that output is the terminal itself, the text is written on the screen as
+// WriteAsConsole does, so that the screen knows every cell the terminal shows.
 void OutErr(std::string_view text);
 
 // Writes bytes on the screen at the cursor in the standard colour: bell is
@@ -34,7 +36,8 @@ namespace vk::ops {
 // those files are open.
 void QOUT(const std::vector<Value>& values = {});
 
-// The values' texts separated by single blanks to the standard output; no terminator.
+// The values' texts separated by single blanks to the standard output (drawn
+// on the screen when that is the terminal, as OutErr does); no terminator.
 void OUTSTD(const std::vector<Value>& values);
 
 }  // namespace vk::ops

@@ -155,6 +155,26 @@ TEST_F(LineOutputTest, OutErrWritesToTheErrorOutputStartUpChose) {
   }
 }
 
+// Standard error or output that is the terminal itself is drawn on the
+// screen, so the screen knows those cells and later text is not drawn over
+// them as if they were blank.
+TEST_F(LineOutputTest, OutputToAHandleOnTheTerminalIsDrawnOnTheScreen) {
+  term_.setCursorReport(CursorPosition{1, 0});
+  term_.showHandle(2);
+  term_.showHandle(1);
+  ScopedConsole console(term_);
+  OutErr("ab cd\r\n");
+  ops::OUTSTD({Value::Text("e"), Value::Text("f")});
+  ops::QOUT({Value::Text("ab xx")});
+  EXPECT_EQ(term_.handleOutput(2), "");
+  EXPECT_EQ(term_.handleOutput(1), "");
+  EXPECT_EQ(term_.rowText(1), "ab cd     ");
+  EXPECT_EQ(term_.rowText(2), "e f       ");
+  EXPECT_EQ(term_.rowText(3), "ab xx     ");
+  EXPECT_EQ(ops::ROW(), 3);
+  EXPECT_EQ(ops::COL(), 5);
+}
+
 TEST_F(LineOutputTest, LineTerminatorIsCrLfOnlyWhileTheConsoleIsActive) {
   {
     ScopedConsole console(term_);

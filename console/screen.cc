@@ -7,7 +7,7 @@ namespace vk {
 using platform::Cell;
 
 void Screen::attach(platform::Terminal& terminal, int rows, int cols,
-                    platform::CursorPosition cursor) {
+                    platform::CursorPosition cursor, bool cursorKnown) {
   terminal_ = &terminal;
   rows_ = rows;
   cols_ = cols;
@@ -21,6 +21,8 @@ void Screen::attach(platform::Terminal& terminal, int rows, int cols,
   cursorCol_ = shownCol_ = cursor.col;
   shape_ = 1;
   shownVisible_ = true;
+  cursorPlaced_ = cursorKnown;
+  drawn_ = false;
   colours_ = DefaultColourTable();
   nesting_ = 0;
 }
@@ -29,7 +31,9 @@ void Screen::detach() {
   nesting_ = 0;
   flush();
   if (terminal_ != nullptr) {
-    if (onScreen(cursorRow_, cursorCol_)) terminal_->setCursor(cursorRow_, cursorCol_);
+    if (cursorPlaced_ && onScreen(cursorRow_, cursorCol_)) {
+      terminal_->setCursor(cursorRow_, cursorCol_);
+    }
     terminal_->present();
   }
   terminal_ = nullptr;
@@ -89,12 +93,13 @@ void Screen::markChanged(int row, int col) {
 
 void Screen::flush() {
   if (nesting_ > 0 || terminal_ == nullptr) return;
-  sendChangedCells();
+  if (sendChangedCells()) drawn_ = true;
   sendCursor();
   terminal_->present();
 }
 
-void Screen::sendChangedCells() {
+bool Screen::sendChangedCells() {
+  bool sent = pendingScrolls_ > 0;
   for (; pendingScrolls_ > 0; --pendingScrolls_) {
     terminal_->scrollUp();
     std::rotate(shown_.begin(), shown_.begin() + cols_, shown_.end());
@@ -112,24 +117,30 @@ void Screen::sendChangedCells() {
       const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, start));
       const auto last = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, col));
       terminal_->writeCells(row, start, std::span<const Cell>(&*first, static_cast<size_t>(last - first)));
+      sent = true;
       std::copy(first, last, shown_.begin() + static_cast<std::ptrdiff_t>(index(row, start)));
     }
   }
   changedBottom_ = changedRight_ = -1;
   changedTop_ = changedLeft_ = 0;
+  return sent;
 }
 
-// A cursor off the screen is shown hidden until it is back.
+// A cursor off the screen is shown hidden until it is back. A terminal that
+// never told its cursor gets the model's once something was drawn there,
+// since drawing left its cursor at an unknown place.
 void Screen::sendCursor() {
   const bool visible = shape_ != 0 && onScreen(cursorRow_, cursorCol_);
   if (visible != shownVisible_) {
     terminal_->showCursor(visible);
     shownVisible_ = visible;
   }
-  if (visible && (cursorRow_ != shownRow_ || cursorCol_ != shownCol_)) {
+  const bool moved = cursorRow_ != shownRow_ || cursorCol_ != shownCol_;
+  if (visible && (moved || (drawn_ && !cursorPlaced_))) {
     terminal_->setCursor(cursorRow_, cursorCol_);
     shownRow_ = cursorRow_;
     shownCol_ = cursorCol_;
+    cursorPlaced_ = true;
   }
 }
 

@@ -25,8 +25,14 @@ inline constexpr uint8_t kBlankAttribute = 0x07;
 
 class Screen {
  public:
-  void attach(platform::Terminal& terminal, int rows, int cols, platform::CursorPosition cursor);
-  // Flushes, leaves the terminal's cursor at the model's, gives the terminal back.
+  // `cursorKnown`: the terminal told where its cursor stands. Otherwise the
+  // cursor is taken to be at `cursor`, and the terminal's cursor is first
+  // moved when something is drawn, so a run that draws nothing moves nothing.
+  void attach(platform::Terminal& terminal, int rows, int cols, platform::CursorPosition cursor,
+              bool cursorKnown = true);
+  // Flushes, leaves the terminal's cursor at the model's (unless nothing was
+  // ever drawn on a terminal that did not tell its cursor), gives the
+  // terminal back.
   void detach();
 
   int rows() const { return rows_; }
@@ -61,7 +67,8 @@ class Screen {
  private:
   size_t index(int row, int col) const { return static_cast<size_t>(row * cols_ + col); }
   void markChanged(int row, int col);
-  void sendChangedCells();
+  // True when it sent anything to the terminal.
+  bool sendChangedCells();
   void sendCursor();
 
   platform::Terminal* terminal_ = nullptr;
@@ -75,6 +82,8 @@ class Screen {
   int cursorCol_ = 0;
   int shape_ = 1;
   bool shownVisible_ = true;
+  bool cursorPlaced_ = true;  // the terminal's cursor is known to stand at shownRow_/shownCol_
+  bool drawn_ = false;        // cells or scrolls were sent since attach
   int shownRow_ = 0;
   int shownCol_ = 0;
   ColourTable colours_ = DefaultColourTable();

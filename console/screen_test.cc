@@ -38,12 +38,24 @@ TEST_F(ScreenTest, StartTakesSizeAndCursorAndDrawsNothing) {
   EXPECT_EQ(term_.scrollCount(), 0);
 }
 
-TEST_F(ScreenTest, WithoutACursorReportOutputStartsOnTheBottomRow) {
+// The cursor is taken to stand on the bottom row, but the terminal's own
+// cursor is left alone until something is drawn there.
+TEST_F(ScreenTest, WithoutACursorReportTheCursorMovesOnlyOnceSomethingIsDrawn) {
   term_.setCursorReport(std::nullopt);
+  term_.setCursor(3, 4);  // where the terminal's cursor really is
+  {
+    ScopedConsole console(term_);
+    EXPECT_EQ(ops::ROW(), 24);
+    EXPECT_EQ(ops::COL(), 0);
+  }
+  EXPECT_EQ(term_.cursor().row, 3) << "a run that drew nothing moved the cursor";
+  EXPECT_EQ(term_.cursor().col, 4);
+
   ScopedConsole console(term_);
-  EXPECT_EQ(ops::ROW(), 24);
-  EXPECT_EQ(ops::COL(), 0);
+  ops::QOUT({Value::Text("x")});
+  EXPECT_EQ(term_.rowText(24).substr(0, 2), "x ");
   EXPECT_EQ(term_.cursor().row, 24);
+  EXPECT_EQ(term_.cursor().col, 1);
 }
 
 TEST_F(ScreenTest, NomouseLeavesMouseReportingOff) {

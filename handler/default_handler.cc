@@ -12,6 +12,7 @@
 #include "error/launch.h"
 #include "error/proc_chain.h"
 #include "platform/win32_codes.h"
+#include "settings/settings.h"
 #include "table/work_areas.h"
 
 namespace vk {
@@ -58,18 +59,28 @@ std::optional<std::string> AskUser(const std::string& boxText,
   return options[static_cast<size_t>(*choice) - 1];
 }
 
+// With no screen the console's lines would reach no one: they go to the
+// error output instead, in the same words.
+bool ConsoleHasNoScreen() {
+  return TheSettings().Console && ops::MAXROW() == 0 && ops::MAXCOL() == 0;
+}
+
+// One line of the console output: a new line, then the text.
+void SayLine(const std::string& line) {
+  ops::QOUT({Value::Text(line)});
+  if (ConsoleHasNoScreen()) OutErr(OsNewLine() + line);
+}
+
 // The message, an empty line, "Error at ...:" with the record's level, and
 // one "Called from :" line for each level outward from it.
 void PrintMessageAndChain(const Error& error, const std::string& message) {
-  ops::QOUT({Value::Text(message)});
-  ops::QOUT();
-  ops::QOUT({Value::Text("Error at ...:"),
-             Value::Text(LevelAt(error.ProcName, error.ProcLine) + " in Module:"),
-             Value::Text(error.ModuleName)});
+  SayLine(message);
+  SayLine("");
+  SayLine("Error at ...: " + LevelAt(error.ProcName, error.ProcLine) + " in Module: " +
+          error.ModuleName);
   for (int level = 1; !ops::PROCNAME(level).empty(); ++level) {
-    ops::QOUT({Value::Text("Called from :"),
-               Value::Text(LevelAt(ops::PROCNAME(level), ops::PROCLINE(level)) + " in Module:"),
-               Value::Text(ops::PROCFILE(level))});
+    SayLine("Called from : " + LevelAt(ops::PROCNAME(level), ops::PROCLINE(level)) +
+            " in Module: " + ops::PROCFILE(level));
   }
 }
 
@@ -108,7 +119,7 @@ std::optional<Value> DEFERROR(const Error& error) {
   PrintMessageAndChain(error, message);
   LOGERROR(error);
   ERRORLEVEL(Value::Integer(1));
-  QOUT();
+  SayLine("");
   QUIT_();
   return Value::Logical(false);
 }

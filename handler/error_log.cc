@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "base/switches.h"
+#include "console/line_output.h"
 #include "console/screen_ops.h"
 #include "error/launch.h"
 #include "handler/log_lines.h"
 #include "error/proc_chain.h"
 #include "fs/file_access.h"
 #include "platform/host.h"
+#include "platform/win32_codes.h"
 #include "settings/settings.h"
 #include "table/work_areas.h"
 
@@ -92,12 +94,27 @@ FileHandle OpenAtEnd(const std::string& name) {
   return handle;
 }
 
-FileHandle OpenLogFile(const std::string& name, bool append) {
+// The file that was tried last is the one a failure names.
+FileHandle OpenLogFile(std::string& name, bool append) {
   FileHandle handle = append && FileExists(name) ? OpenAtEnd(name) : FileCreate(name, kAttrNormal);
   if (handle == kNoFile && !IsDefaultLogName(name)) {
-    handle = FileCreate(kDefaultLogName, kAttrNormal);
+    name = kDefaultLogName;
+    handle = FileCreate(name, kAttrNormal);
   }
   return handle;
+}
+
+// A report that cannot be kept is said on the error output, with the
+// system's reason, so that a failure never leaves the user with nothing.
+void ReportLogFailure(const std::string& name, std::string_view what, win32::Code code) {
+  std::string text = OsNewLine() + name + " " + std::string(what);
+  if (code != win32::kSuccess) {
+    text += ": ";
+    const std::string_view reason = win32::CodeText(code);
+    if (!reason.empty()) text += std::string(reason) + " ";
+    text += "(DOS Error " + std::to_string(code) + ")";
+  }
+  OutErr(text);
 }
 
 }  // namespace
@@ -107,17 +124,27 @@ FileHandle OpenLogFile(const std::string& name, bool append) {
 namespace vk::ops {
 
 void LOGERROR(const Error& error) {
-  const std::string name = TheSettings().ErrorLogFile;
+  std::string name = TheSettings().ErrorLogFile;
   const bool append = TheSettings().ErrorLogAppend;
   LogScreen screen = CopyScreen();
   const FileHandle file = OpenLogFile(name, append);
-  if (file == kNoFile) return;
+  if (file == kNoFile) {
+    ReportLogFailure(name, "not written", LastFileError());
+    return;
+  }
+  bool shortened = false;
+  win32::Code firstFailure = win32::kSuccess;
   for (std::string line : ErrorLogLines(error, GatherFacts(std::move(screen)))) {
     line += kLineEnd;
     // A failed write (a full disk) loses this line only.
-    FileWriteLarge(file, line.data(), static_cast<uint32_t>(line.size()));
+    const auto size = static_cast<uint32_t>(line.size());
+    if (FileWriteLarge(file, line.data(), size) != size && !shortened) {
+      shortened = true;
+      firstFailure = LastFileError();
+    }
   }
   FileClose(file);
+  if (shortened) ReportLogFailure(name, "written short", firstFailure);
 }
 
 }  // namespace vk::ops

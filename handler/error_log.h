@@ -8,7 +8,10 @@
 // opened and written at its end when it exists. When the file cannot be
 // created under its name, error.log is tried; when that fails too, nothing is
 // written. A write that fails is ignored and the next line is still tried.
-// Nothing here raises an error.
+// A log that could not be created, or that a write left short, is reported on
+// the error output as one line: the file's name, "not written" or "written
+// short", and the system's reason with its code ("(DOS Error 112)"). Nothing
+// here raises an error.
 #pragma once
 
 #include "error/error.h"

@@ -110,12 +110,15 @@ TEST_F(ErrorLogTest, FallsBackToErrorLogWhenTheNamedFileCannotBeCreated) {
   EXPECT_NE(logText().find("Involved File ...: zo.dbf\r\n"), std::string::npos);
 }
 
+// No report and no error raised, but the error output says why.
 TEST_F(ErrorLogTest, NoFileNoReportAndNoError) {
   struct Case {
     const char* name;
     int opens;  // the named file, then error.log unless that was the name
-  } cases[] = {{"error.log", 1}, {"ERROR.LOG", 1}, {"run.log", 2}};
+    const char* said;
+  } cases[] = {{"error.log", 1, "error.log"}, {"ERROR.LOG", 1, "ERROR.LOG"}, {"run.log", 2, "error.log"}};
   for (const Case& c : cases) {
+    const size_t before = terminal_.handleOutput(2).size();
     dir_.writeFile("error.log", "the last report");
     TheSettings().ErrorLogFile = c.name;
     FaultFileSystem faults(platform::Files());
@@ -128,6 +131,9 @@ TEST_F(ErrorLogTest, NoFileNoReportAndNoError) {
     EXPECT_EQ(faults.calls(FileOp::Write), 0) << c.name;
     EXPECT_EQ(dir_.readFile("error.log"), "the last report") << c.name;
     EXPECT_TRUE(unexpected.seen().empty()) << c.name;
+    EXPECT_EQ(terminal_.handleOutput(2).substr(before),
+              "\r\n" + std::string(c.said) + " not written: Access is denied. (DOS Error 5)")
+        << c.name;
   }
 }
 
@@ -145,6 +151,30 @@ TEST_F(ErrorLogTest, AFailedWriteLosesOnlyItsLine) {
   EXPECT_EQ(lines[3], "Available Memory : 123456");
   EXPECT_EQ(lines[lines.size() - 2], "");
   EXPECT_EQ(static_cast<int>(lines.size()), faults.calls(FileOp::Write));
+}
+
+// Only the first shortfall is said; a transfer cut short without a system
+// error has no reason to give.
+TEST_F(ErrorLogTest, ALogWrittenShortIsSaidOnTheErrorOutput) {
+  struct Case {
+    bool failed;  // else cut short
+    const char* said;
+  } cases[] = {
+      {true, "\r\nerror.log written short: There is not enough space on the disk. (DOS Error 112)"},
+      {false, "\r\nerror.log written short"},
+  };
+  for (const Case& c : cases) {
+    const size_t before = terminal_.handleOutput(2).size();
+    FaultFileSystem faults(platform::Files());
+    platform::ScopedFileSystem scoped(faults);
+    if (c.failed) {
+      faults.failCall({FileOp::Write}, 3, win32::kDiskFull, FaultFileSystem::Persistence::FromThenOn);
+    } else {
+      faults.shortenCall({FileOp::Write}, 1, 3);
+    }
+    ops::LOGERROR(MissingTableRecord());
+    EXPECT_EQ(terminal_.handleOutput(2).substr(before), c.said);
+  }
 }
 
 }  // namespace

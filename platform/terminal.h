@@ -87,6 +87,9 @@ class Terminal {
   // Writes bytes to an already open handle of the process (1 standard
   // output, 2 standard error, n any other); the bytes are lost if it is not open.
   virtual void writeHandle(int handle, std::string_view bytes) = 0;
+  // Whether bytes written to the handle would appear on this terminal (the
+  // handle is the terminal itself), so that the console must draw them.
+  virtual bool showsHandle(int handle) = 0;
 };
 
 // The installed terminal: the POSIX one unless a test installed another.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vk::win32 {
 
@@ -34,5 +35,9 @@ inline constexpr Code kFileNameTooLong = 206;
 inline constexpr Code kFileTooLarge = 223;
 inline constexpr Code kIoDevice = 1117;
 inline constexpr Code kCannotResolveName = 1921;
+
+// The system's message for a code above, as Windows words it ("Access is
+// denied."); empty for any other code.
+std::string_view CodeText(Code code);
 
 }  // namespace vk::win32

@@ -82,11 +82,14 @@ bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
       memoSizeKnown_ = false;
       return true;
     }
+    const uint16_t osCode = LastFileError();
     if (!raised) {
       error = MakeAreaError(area_errors::kOpenError, area_errors::kOpenErrorSub, name, 0,
                             kCanRetry | kCanDefault);
       raised = true;
     }
+    // Each try reports the code of its own failed open.
+    error.OsCode = osCode;
     if (raiseAreaError(*this, error) != ErrorAction::Retry) return false;
   }
 }

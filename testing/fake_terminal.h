@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ class FakeTerminal final : public platform::Terminal {
 
   // Set-up.
   void setCursorReport(std::optional<platform::CursorPosition> position) { report_ = position; }
+  // Bytes written to the handle would land on this terminal (standard error
+  // connected to it).
+  void showHandle(int handle) { shownHandles_.insert(handle); }
   void paint(int row, int col, std::string_view text, uint8_t attr = 0x07);
   void typeKey(int code);
   void typeKeys(std::string_view text);  // one key per byte
@@ -67,6 +71,7 @@ class FakeTerminal final : public platform::Terminal {
   platform::InputEvent readEvent(int timeoutMs) override;
   int64_t clockMs() override { return clockMs_; }
   void writeHandle(int handle, std::string_view bytes) override;
+  bool showsHandle(int handle) override { return started_ && shownHandles_.count(handle) > 0; }
 
  private:
   struct Scripted {
@@ -80,6 +85,7 @@ class FakeTerminal final : public platform::Terminal {
   std::vector<Run> runs_;
   std::deque<Scripted> script_;
   std::map<int, std::string> handles_;
+  std::set<int> shownHandles_;
   std::function<void(const FakeTerminal&)> look_;
   std::optional<platform::CursorPosition> report_ = platform::CursorPosition{0, 0};
   platform::CursorPosition cursor_;

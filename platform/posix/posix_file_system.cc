@@ -124,18 +124,20 @@ Result<uint32_t> RetryOnSignal(Transfer transfer) {
   return {static_cast<uint32_t>(done), win32::kSuccess};
 }
 
-// A write to a file either completes or fails, as on Windows: a partial
-// transfer goes on with the rest.
+// A transfer on a file either completes or fails, as on Windows: a partial
+// transfer goes on with the rest, so that a failure further on (a bad
+// sector, a full disk) is reported with its code instead of as a short
+// count. A read stops early only at the end of the file.
 template <typename Transfer>
-Result<uint32_t> WriteAll(uint32_t count, Transfer transfer) {
-  uint32_t written = 0;
-  while (written < count) {
-    const Result<uint32_t> step = RetryOnSignal([&] { return transfer(written); });
-    if (!step.ok()) return {written, step.code};
+Result<uint32_t> TransferAll(uint32_t count, Transfer transfer) {
+  uint32_t moved = 0;
+  while (moved < count) {
+    const Result<uint32_t> step = RetryOnSignal([&] { return transfer(moved); });
+    if (!step.ok()) return {moved, step.code};
     if (step.value == 0) break;
-    written += step.value;
+    moved += step.value;
   }
-  return {written, win32::kSuccess};
+  return {moved, win32::kSuccess};
 }
 
 int Whence(SeekFrom from) {
@@ -216,7 +218,8 @@ Result<uint32_t> PosixFileSystem::write(FileId file, const void* buffer, uint32_
     return {0, win32::kAccessDenied};
   }
   const auto* bytes = static_cast<const char*>(buffer);
-  return WriteAll(count, [&](uint32_t done) { return ::write(file, bytes + done, count - done); });
+  return TransferAll(count,
+                     [&](uint32_t done) { return ::write(file, bytes + done, count - done); });
 }
 
 Result<uint32_t> PosixFileSystem::readAt(FileId file, void* buffer, uint32_t count,
@@ -224,8 +227,10 @@ Result<uint32_t> PosixFileSystem::readAt(FileId file, void* buffer, uint32_t cou
   if (const OpenFile* record = known(file); record && !record->mayRead) {
     return {0, win32::kAccessDenied};
   }
-  return RetryOnSignal(
-      [&] { return ::pread(file, buffer, count, static_cast<off_t>(offset)); });
+  auto* bytes = static_cast<char*>(buffer);
+  return TransferAll(count, [&](uint32_t done) {
+    return ::pread(file, bytes + done, count - done, static_cast<off_t>(offset + done));
+  });
 }
 
 Result<uint32_t> PosixFileSystem::writeAt(FileId file, const void* buffer, uint32_t count,
@@ -234,7 +239,7 @@ Result<uint32_t> PosixFileSystem::writeAt(FileId file, const void* buffer, uint3
     return {0, win32::kAccessDenied};
   }
   const auto* bytes = static_cast<const char*>(buffer);
-  return WriteAll(count, [&](uint32_t done) {
+  return TransferAll(count, [&](uint32_t done) {
     return ::pwrite(file, bytes + done, count - done, static_cast<off_t>(offset + done));
   });
 }

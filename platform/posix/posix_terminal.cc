@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -223,6 +224,20 @@ InputEvent PosixTerminal::readEvent(int timeoutMs) {
 int64_t PosixTerminal::clockMs() { return MonotonicMs(); }
 
 void PosixTerminal::writeHandle(int handle, std::string_view bytes) { WriteAll(handle, bytes); }
+
+// The terminal opened as /dev/tty carries that name's device number, not the
+// real terminal's; a handle on the real terminal is then known by the
+// session the terminal controls.
+bool PosixTerminal::showsHandle(int handle) {
+  if (fd_ < 0 || !isatty(handle)) return false;
+  struct stat mine{};
+  struct stat theirs{};
+  if (fstat(fd_, &mine) == 0 && fstat(handle, &theirs) == 0 && mine.st_rdev == theirs.st_rdev) {
+    return true;
+  }
+  const pid_t session = tcgetsid(fd_);
+  return session != -1 && tcgetsid(handle) == session;
+}
 
 namespace {
 

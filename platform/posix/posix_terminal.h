@@ -40,6 +40,7 @@ class PosixTerminal final : public Terminal {
   InputEvent readEvent(int timeoutMs) override;
   int64_t clockMs() override;
   void writeHandle(int handle, std::string_view bytes) override;
+  bool showsHandle(int handle) override;
 
  private:
   bool openDevice();

@@ -113,12 +113,20 @@ std::vector<LogLine> MissingTableReport() {
                   "MAIN                  :      12 in Module: VESKARO"}));
 }
 
+// Without a screen the lines the handler prints go to standard error, each
+// begun by a line ending, and a last line ending closes them.
+const std::string kMissingTableChain =
+    "\r\nError DBFNTX/1001  Open error: zo.dbf (DOS Error 2)\r\n"
+    "\r\nError at ...: DBUSEAREA(0) in Module: "
+    "\r\nCalled from : MAIN(12) in Module: VESKARO";
+const std::string kMissingTableLines = kMissingTableChain + "\r\n";
+
 TEST(HandlerLogRunTest, MissingTableEndsWithExitOneAndTheReport) {
   TempDir dir;
   const ToolRun run = RunTool(dir.path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kMissingTableLines);
   ExpectLog(dir.readFile("error.log"), MissingTableReport());
   EXPECT_FALSE(std::filesystem::exists(dir.at("zo.dbf")));
   EXPECT_FALSE(std::filesystem::exists(dir.at("zo.dbt")));
@@ -160,17 +168,19 @@ TEST(HandlerLogRunTest, AlertsSwitchedOffEndTheRunAsQuitDoes) {
   TempDir dir;
   const ToolRun run = RunTool(dir.path(), {"//NOALERT"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kMissingTableLines);
   ExpectLog(dir.readFile("error.log"), MissingTableReport());
 }
 
-// A log that cannot be created changes nothing else about the end of the run.
+// A log that cannot be created changes nothing else about the end of the
+// run; the error output says why it is missing.
 TEST(HandlerLogRunTest, UncreatableLogStillEndsWithExitOne) {
   TempDir dir;
   dir.makeDir("error.log");
   const ToolRun run = RunTool(dir.path());
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            kMissingTableChain + "\r\nerror.log not written: Access is denied. (DOS Error 5)\r\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.at("error.log")));
   EXPECT_TRUE(std::filesystem::is_empty(dir.at("error.log")));
 }

@@ -15,6 +15,10 @@
 namespace vk {
 namespace {
 
+using e2e::TmuxPresent;
+using e2e::TmuxTool;
+using Screen = e2e::TmuxScreen;
+
 bool FileThere(const TempDir& dir, const char* name) {
   return std::filesystem::exists(dir.at(name));
 }

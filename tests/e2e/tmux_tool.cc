@@ -1,15 +1,17 @@
 #include "tests/e2e/tmux_tool.h"
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "tests/e2e/run_tool.h"
 
-namespace vk {
+namespace vk::e2e {
 namespace {
 
 // Generous: only a broken run comes near it.
@@ -36,15 +38,17 @@ std::string Recorded(const std::string& command, const std::string& path) {
 
 bool TmuxPresent() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
 
-// The socket, the configuration, the script and what it records live outside
-// the tool's directory. The tool is exec'd by a shell that first notes its
-// process id, so that it can be signalled.
-TmuxTool::TmuxTool(const TempDir& dir) : socket_(control_.at("tmux.sock")) {
+// The tool is exec'd by a shell that first notes its process id, so that it
+// can be signalled.
+TmuxTool::TmuxTool(const TempDir& dir, const std::vector<std::string>& args,
+                   const std::string& prefix)
+    : socket_(control_.at("tmux.sock")) {
+  std::string tool = prefix + " " + ToolPath().string();
+  for (const std::string& arg : args) tool += " " + arg;
   control_.writeFile("tmux.conf", "set -g status off\n");
   control_.writeFile("run.sh", Recorded("stty -a", control_.at("modes.before")) +
                                    "sh -c 'echo $$ > " + control_.at("pid") + "; exec " +
-                                   e2e::ToolPath().string() + "'\n" +
-                                   "echo $? > " + control_.at("status") + "\n" +
+                                   tool + "'\n" + "echo $? > " + control_.at("status") + "\n" +
                                    Recorded("stty -a", control_.at("modes.after")) +
                                    "exec sleep 600\n");
   tmux("-f " + control_.at("tmux.conf") + " new-session -d -x 80 -y 25 -c " +
@@ -53,9 +57,9 @@ TmuxTool::TmuxTool(const TempDir& dir) : socket_(control_.at("tmux.sock")) {
 
 TmuxTool::~TmuxTool() { tmux("kill-server"); }
 
-Screen TmuxTool::screen() const {
-  Screen rows;
-  const std::string text = Output("tmux -S " + socket_ + " capture-pane -p 2>/dev/null");
+TmuxScreen TmuxTool::screen() const {
+  TmuxScreen rows;
+  const std::string text = tmux("capture-pane -p");
   size_t start = 0;
   for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
     rows.push_back(text.substr(start, end - start));
@@ -64,14 +68,21 @@ Screen TmuxTool::screen() const {
   return rows;
 }
 
-std::optional<Screen> TmuxTool::waitForText(const std::string& text) const {
-  return waitFor([&](const Screen& s) { return RowWith(s, text) >= 0; });
+TmuxCursor TmuxTool::cursor() const {
+  TmuxCursor at;
+  std::istringstream(tmux("display -p -t 0 '#{cursor_x} #{cursor_y}'")) >> at.col >> at.row;
+  return at;
 }
 
-std::optional<Screen> TmuxTool::waitFor(const std::function<bool(const Screen&)>& ready) const {
+std::optional<TmuxScreen> TmuxTool::waitForText(const std::string& text) const {
+  return waitFor([&](const TmuxScreen& s) { return RowWith(s, text) >= 0; });
+}
+
+std::optional<TmuxScreen> TmuxTool::waitFor(
+    const std::function<bool(const TmuxScreen&)>& ready) const {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < deadline) {
-    Screen now = screen();
+    TmuxScreen now = screen();
     if (ready(now)) return now;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -79,6 +90,8 @@ std::optional<Screen> TmuxTool::waitFor(const std::function<bool(const Screen&)>
 }
 
 void TmuxTool::keys(const std::string& literal) { tmux("send-keys -l -t 0 '" + literal + "'"); }
+
+void TmuxTool::namedKey(const std::string& name) { tmux("send-keys -t 0 '" + name + "'"); }
 
 void TmuxTool::signal(int number) const {
   if (const std::optional<std::string> pid = waitForLine("pid")) {
@@ -95,8 +108,6 @@ std::optional<int> TmuxTool::waitForExit() const {
 std::string TmuxTool::modesBefore() const { return waitForLine("modes.before").value_or(""); }
 std::string TmuxTool::modesAfter() const { return waitForLine("modes.after").value_or(""); }
 
-
-// The contents of a file that the script writes, once its last line has ended.
 std::optional<std::string> TmuxTool::waitForLine(const std::string& name) const {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -107,15 +118,15 @@ std::optional<std::string> TmuxTool::waitForLine(const std::string& name) const 
   return std::nullopt;
 }
 
-int TmuxTool::RowWith(const Screen& screen, const std::string& text) {
+int TmuxTool::RowWith(const TmuxScreen& screen, const std::string& text) {
   for (size_t row = 0; row < screen.size(); ++row) {
     if (screen[row].find(text) != std::string::npos) return static_cast<int>(row);
   }
   return -1;
 }
 
-void TmuxTool::tmux(const std::string& arguments) const {
-  Output("tmux -S " + socket_ + " " + arguments + " 2>&1");
+std::string TmuxTool::tmux(const std::string& arguments) const {
+  return Output("tmux -S " + socket_ + " " + arguments + " 2>/dev/null");
 }
 
-}  // namespace vk
+}  // namespace vk::e2e

@@ -1,10 +1,11 @@
-// The built tool on a real terminal: it runs in a private tmux server at
-// 80 x 25, and a test reads the screen, types keys and signals the tool.
-// After the tool has ended, the pane's shell records its exit status and the
-// terminal's modes, as the user's shell would find them.
+// The built tool on a real terminal: a private tmux server at 80 x 25 runs it
+// in a given directory, with standard error on the terminal. A test reads the
+// screen and the cursor, types keys, signals the tool and learns the exit
+// code. After the tool has ended, the pane's shell records the terminal's
+// modes, as the user's shell would find them. The server's socket, its
+// configuration and what the pane records live outside the tool's directory.
+// Every wait is bounded.
 #pragma once
-
-#include <sys/types.h>
 
 #include <functional>
 #include <optional>
@@ -13,27 +14,36 @@
 
 #include "testing/temp_dir.h"
 
-namespace vk {
+namespace vk::e2e {
 
-using Screen = std::vector<std::string>;
+using TmuxScreen = std::vector<std::string>;
+
+struct TmuxCursor {
+  int col = -1;
+  int row = -1;
+};
 
 bool TmuxPresent();
 
 class TmuxTool {
  public:
-  // The tool, started in `dir`.
-  explicit TmuxTool(const TempDir& dir);
+  // `prefix` goes before the tool on the shell's command line (a limit, say).
+  explicit TmuxTool(const TempDir& dir, const std::vector<std::string>& args = {},
+                    const std::string& prefix = "");
   ~TmuxTool();
   TmuxTool(const TmuxTool&) = delete;
   TmuxTool& operator=(const TmuxTool&) = delete;
 
-  Screen screen() const;
+  TmuxScreen screen() const;
+  TmuxCursor cursor() const;
 
   // The screen once it shows the text; nullopt if it never does.
-  std::optional<Screen> waitForText(const std::string& text) const;
-  std::optional<Screen> waitFor(const std::function<bool(const Screen&)>& ready) const;
+  std::optional<TmuxScreen> waitForText(const std::string& text) const;
+  std::optional<TmuxScreen> waitFor(const std::function<bool(const TmuxScreen&)>& ready) const;
 
   void keys(const std::string& literal);
+  // A key by its tmux name, such as C-\ for Ctrl+\.
+  void namedKey(const std::string& name);
   // Sends a signal to the tool from outside, as `kill` in another shell would.
   void signal(int number) const;
 
@@ -42,14 +52,16 @@ class TmuxTool {
   std::string modesBefore() const;
   std::string modesAfter() const;
 
-  static int RowWith(const Screen& screen, const std::string& text);
+  // The first row that holds the text, or -1.
+  static int RowWith(const TmuxScreen& screen, const std::string& text);
 
  private:
-  void tmux(const std::string& arguments) const;
+  std::string tmux(const std::string& arguments) const;
+  // The contents of a file the pane's script writes, once its line has ended.
   std::optional<std::string> waitForLine(const std::string& name) const;
 
   TempDir control_;
   std::string socket_;
 };
 
-}  // namespace vk
+}  // namespace vk::e2e

@@ -144,13 +144,12 @@ bool Expected(FileOp op, const FaultKind& kind, const Error& e) {
   const bool table = e.FileName == "zo.dbf";
   const bool memo = e.FileName == "zo.dbt";
   switch (op) {
-    case FileOp::Open:  // the table file names the system's code; the memo file none
-      return e.GenCode == 21 && e.SubCode == 1001 &&
-             ((table && e.OsCode == code) || (memo && e.OsCode == 0));
+    case FileOp::Open:  // the table or memo file, with the system's code
+      return e.GenCode == 21 && e.SubCode == 1001 && (table || memo) && e.OsCode == code;
     case FileOp::ReadAt:  // header or descriptors; a record; a memo text
       return (e.GenCode == 32 && e.SubCode == 1012 && table) ||
              (e.GenCode == 23 && e.SubCode == 1010 && (table || memo) && e.OsCode == code);
-    case FileOp::WriteAt:  // a record; a memo text or header
+    case FileOp::WriteAt:  // a record; a memo text or header (a write cut short: code 0)
       return e.GenCode == 24 && e.SubCode == 1011 && (table || memo) && e.OsCode == code;
     case FileOp::Size:  // the table's record count at open; where the memo file ends
       return (e.GenCode == 23 && e.SubCode == 1010 && table && e.OsCode == code) ||

@@ -17,6 +17,10 @@
 namespace vk {
 namespace {
 
+using e2e::TmuxPresent;
+using e2e::TmuxTool;
+using Screen = e2e::TmuxScreen;
+
 struct StopCase {
   int signal;
   int exitStatus;

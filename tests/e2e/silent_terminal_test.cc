@@ -1,0 +1,95 @@
+// The tool on a terminal that never answers the cursor position request, as
+// under `script` or on some serial consoles: the test holds the master side
+// of a pseudo-terminal, gives the slave side to the tool as its controlling
+// terminal, records every byte the tool writes there, and never answers.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "testing/dbf_builder.h"
+#include "testing/temp_dir.h"
+#include "tests/e2e/run_tool.h"
+
+namespace vk {
+namespace {
+
+// Generous: only a broken run comes near it.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+struct TerminalRun {
+  int exitCode = -1;
+  std::string written;  // everything the tool wrote to its terminal
+};
+
+// Runs the tool in `directory` in a session of its own whose controlling
+// terminal (and standard streams) is a fresh 25 x 80 pseudo-terminal.
+TerminalRun RunOnSilentTerminal(const std::string& directory) {
+  TerminalRun run;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+  const std::string slaveName = ptsname(master);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &size);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);
+    if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0 || chdir(directory.c_str()) != 0) _exit(126);
+    for (int stream = 0; stream < 3; ++stream) dup2(slave, stream);
+    execl(e2e::ToolPath().c_str(), e2e::ToolPath().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The slave side reports an error on read once the tool and its streams are gone.
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    run.written.append(buffer, static_cast<size_t>(n));
+  }
+  int status = 0;
+  if (std::chrono::steady_clock::now() >= deadline) kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  close(master);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
+// Printable: escape sequences shown with "ESC".
+std::string Shown(const std::string& bytes) {
+  std::string shown;
+  for (char c : bytes) shown += c == '\x1b' ? std::string("ESC") : std::string(1, c);
+  return shown;
+}
+
+TEST(SilentTerminal, ACleanRunWritesNoCursorMotion) {
+  TempDir dir;
+  DbfBuilder("KOMU C 3, AUTO C 3, TRASA C 3").record({"a", "b", "c"}).writeTo(dir.at("zo.dbf"));
+  const TerminalRun run = RunOnSilentTerminal(dir.path().string());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.written.find("\x1b[6n"), std::string::npos) << "the cursor was never asked for";
+  // No cursor addressing, no relative move, and no line feed: a clean run
+  // prints nothing.
+  const std::regex motion("\x1b\\[[0-9;]*[ABCDEFGHdf]");
+  EXPECT_FALSE(std::regex_search(run.written, motion)) << Shown(run.written);
+  EXPECT_EQ(run.written.find('\n'), std::string::npos) << Shown(run.written);
+  EXPECT_EQ(dir.readFile("zo.dbf"),
+            DbfBuilder("KOMU C 3, AUTO C 3, TRASA C 3").record({"c", "", "a"}).bytes());
+}
+
+}  // namespace
+}  // namespace vk
