@@ -13,7 +13,8 @@
 #include "settings/settings.h"
 #include "table/area_error.h"
 #include "table/dbf_format.h"
-#include "table/work_areas.h"
+#include "table/alias.h"
+#include "table/area_changes.h"
 
 namespace vk {
 
@@ -32,20 +33,10 @@ std::string WithExtension(const std::string& name, std::string_view extension) {
   return MergeFileName(parts);
 }
 
-// Before a handler is called or the process ends (error/held_writes.h).
-void WriteHeldRecordsOfAllAreas(HeldWriteFailure onFailure) {
-  ForEachWorkArea([onFailure](WorkArea& area) {
-    if (onFailure == HeldWriteFailure::Raise) {
-      (void)area.WriteHeldRecords();
-    } else {
-      area.WriteHeldRecordsQuietly();
-    }
-  });
-}
-
 }  // namespace
 
-WorkArea::WorkArea(uint16_t number, const TableDriver& driver) : number_(number), driver_(driver) {}
+WorkArea::WorkArea(uint16_t number, const TableDriver& driver, AreaDirectory& directory)
+    : number_(number), driver_(driver), directory_(directory) {}
 
 WorkArea::~WorkArea() {
   // Only a close that failed, or that a quit ended, leaves files open; what
@@ -84,7 +75,7 @@ bool WorkArea::registerAlias(const std::string& alias) {
                              kCanDefault);
     return false;
   }
-  if (AreaNumberOfAlias(alias).has_value()) {
+  if (directory_.aliasTaken(alias)) {
     (void)raiseDbcmdErrorExt(dbcmd_errors::kAliasInUse, dbcmd_errors::kAliasInUseSub, std::nullopt,
                              alias, kCanDefault);
     return false;
@@ -176,7 +167,6 @@ bool WorkArea::Open(const OpenRequest& request) {
     windowInUse_ = RecordWindowInUse();
     if (windowInUse_) window_.attach(tableFile_, headerLength_, recordLength_);
     if (!readOnly_ && settings.FlushToDisk) flusher_.attach(tableFile_);
-    SetHeldWritesFlush(&WriteHeldRecordsOfAllAreas);
   }
   return GotoFirst();
 }
@@ -314,7 +304,7 @@ bool WorkArea::writeBackAll() { return WriteBack() && WriteHeldRecords(); }
 
 bool WorkArea::closeBaseLayer() {
   relationTargets_.clear();
-  ForEachWorkArea([this](WorkArea& other) { other.ForgetRelationsTo(number_); });
+  directory_.forgetRelationsTo(number_);
   aliasRegistered_ = false;
 
   bool closed = true;

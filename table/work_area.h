@@ -32,6 +32,7 @@
 #include "error/proc_chain.h"
 #include "fs/background_flush.h"
 #include "fs/file_access.h"
+#include "table/area_directory.h"
 #include "table/drivers.h"
 #include "table/field_desc.h"
 #include "table/lock_scheme.h"
@@ -52,7 +53,7 @@ struct OpenRequest {
 
 class WorkArea {
  public:
-  WorkArea(uint16_t number, const TableDriver& driver);
+  WorkArea(uint16_t number, const TableDriver& driver, AreaDirectory& directory);
   ~WorkArea();  // closes file handles still open; writes and reports nothing
   WorkArea(const WorkArea&) = delete;
   WorkArea& operator=(const WorkArea&) = delete;
@@ -212,6 +213,7 @@ class WorkArea {
 
   const uint16_t number_;
   const TableDriver& driver_;
+  AreaDirectory& directory_;
   std::string alias_;
   bool aliasRegistered_ = false;
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/run_state.h"
+#include "error/held_writes.h"
 #include "error/launch.h"
 #include "error/proc_chain.h"
 #include "fs/file_name.h"
@@ -20,23 +21,28 @@ constexpr std::size_t kMaxAlias = 32;
 constexpr std::size_t kMaxDriverName = 32;
 constexpr std::size_t kMaxFileName = 255;
 
-struct AreaTable {
+struct AreaTable final : AreaDirectory {
   std::map<uint16_t, std::unique_ptr<WorkArea>> areas;  // ascending number
   uint16_t current = 1;
   bool networkError = false;
 
   void findCurrent();
+  bool aliasTaken(std::string_view alias) const override {
+    return AreaNumberOfAlias(alias).has_value();
+  }
+  void forgetRelationsTo(uint16_t area) override {
+    for (auto& [number, other] : areas) other->ForgetRelationsTo(area);
+  }
 };
 
-// Apart from the table, so that asking for them needs no first-use check:
+// Apart from the table, so that asking for it needs no first-use check:
 // every field read and store and every record operation asks.
-constinit uint64_t areaChanges = 1;
 constinit WorkArea* currentArea = nullptr;  // the area at the table's `current`
 
 void AreaTable::findCurrent() {
   const auto it = areas.find(current);
   currentArea = it == areas.end() ? nullptr : it->second.get();
-  ++areaChanges;
+  NoteWorkAreaChange();
 }
 
 // Never destroyed: the exit of the process must not close an area's files
@@ -59,7 +65,17 @@ bool CloseBeforeRelease(WorkArea& area) {
   return false;
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Before a handler is called or the process ends (error/held_writes.h).
+void WriteHeldRecordsOfAllAreas(HeldWriteFailure onFailure) {
+  ForEachWorkArea([onFailure](WorkArea& area) {
+    if (onFailure == HeldWriteFailure::Raise) {
+      (void)area.WriteHeldRecords();
+    } else {
+      area.WriteHeldRecordsQuietly();
+    }
+  });
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string UpperAscii(std::string_view text) {
@@ -99,10 +115,6 @@ WorkArea* AreaAt(uint16_t number) {
 
 WorkArea* CurrentArea() { return currentArea; }
 
-uint64_t WorkAreaChanges() { return areaChanges; }
-
-void NoteWorkAreaChange() { ++areaChanges; }
-
 WorkArea* CreateWorkArea(const TableDriver& driver) {
   AreaTable& table = Areas();
   if (table.current == 0) {
@@ -115,19 +127,11 @@ WorkArea* CreateWorkArea(const TableDriver& driver) {
     table.current = lowest;
   }
   auto& slot = table.areas[table.current];
-  slot = std::make_unique<WorkArea>(table.current, driver);
+  slot = std::make_unique<WorkArea>(table.current, driver, table);
   currentArea = slot.get();
-  ++areaChanges;
+  NoteWorkAreaChange();
+  SetHeldWritesFlush(&WriteHeldRecordsOfAllAreas);
   return slot.get();
-}
-
-bool IsValidAlias(std::string_view alias) {
-  const std::string_view text = SkipLeadingSpaces(alias);
-  if (text.empty() || !(IsLetter(text[0]) || text[0] == '_')) return false;
-  for (std::size_t i = 1; i < text.size() && text[i] != ' '; ++i) {
-    if (!(IsLetter(text[i]) || IsDigit(text[i]) || text[i] == '_')) return false;
-  }
-  return true;
 }
 
 std::optional<uint16_t> AreaNumberOfAlias(std::string_view alias) {
@@ -198,7 +202,7 @@ void CloseAllWorkAreas() {
   table.areas.clear();
   table.current = 1;
   currentArea = nullptr;
-  ++areaChanges;
+  NoteWorkAreaChange();
   if (quit) throw QuitUnwind{};
 }
 

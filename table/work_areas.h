@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "base/value.h"
+#include "table/alias.h"
+#include "table/area_changes.h"
 #include "table/work_area.h"
 
 namespace vk {
@@ -22,11 +24,6 @@ void SelectArea(uint16_t number);
 // The work area at the current number, or nullptr when that number is free.
 WorkArea* CurrentArea();
 
-// Counts the changes of what a field name can stand for: another current
-// number, an area created or released, a table opened or closed. It only
-// grows, from 1, so a remembered count tells whether a lookup still holds.
-uint64_t WorkAreaChanges();
-void NoteWorkAreaChange();
 WorkArea* AreaAt(uint16_t number);
 
 // Creates a work area for the driver at the current number; when the current
@@ -34,8 +31,6 @@ WorkArea* AreaAt(uint16_t number);
 // number is free.
 WorkArea* CreateWorkArea(const TableDriver& driver);
 
-// Alias rules: letters, digits and "_", starting with a letter or "_".
-bool IsValidAlias(std::string_view alias);
 // The work-area number an alias stands for: a leading number, the letters A-K
 // (areas 1-11), M (0), or an open area registered under the name.
 std::optional<uint16_t> AreaNumberOfAlias(std::string_view alias);
