@@ -116,6 +116,14 @@ class WorkArea {
   [[nodiscard]] bool Skip(int32_t count);
   [[nodiscard]] bool SkipPhysical(int32_t count);
   [[nodiscard]] bool SkipHidden(int direction);
+  // Sets or clears the deletion flag of the current record; nothing on the blank record.
+  [[nodiscard]] bool Delete();
+  [[nodiscard]] bool Recall();
+  // Adds a blank record after the last one and goes to it; the header is
+  // rewritten once the record has been written back.
+  [[nodiscard]] bool Append();
+
+  // Record buffer and write-back (record_buffer.cc).
   [[nodiscard]] bool LoadRecord() { return bufferValid_ || loadRecord(); }
   [[nodiscard]] bool ReadRecordBytes();
   [[nodiscard]] bool WriteRecordBytes();
@@ -132,12 +140,6 @@ class WorkArea {
   // One joined write without raising, for a fatal error's report; what
   // cannot be written stays held.
   void WriteHeldRecordsQuietly();
-  // Sets or clears the deletion flag of the current record; nothing on the blank record.
-  [[nodiscard]] bool Delete();
-  [[nodiscard]] bool Recall();
-  // Adds a blank record after the last one and goes to it; the header is
-  // rewritten once the record has been written back.
-  [[nodiscard]] bool Append();
 
   // Locks of shared use (locks.cc). In exclusive use every lock succeeds
   // without touching the file and unlocking does nothing. A refused record or
@@ -173,6 +175,7 @@ class WorkArea {
   [[nodiscard]] bool openTableFile(const std::string& requestedName, uint16_t openMode);
   [[nodiscard]] bool readDescriptorSlots(std::vector<uint8_t>& slots);
   [[nodiscard]] bool registerAlias(const std::string& alias);
+  void setTableFile(FileHandle file);
 
   // Navigation steps of the base layer (navigation.cc).
   [[nodiscard]] bool baseGotoFirst();
@@ -180,8 +183,10 @@ class WorkArea {
   [[nodiscard]] bool baseSkipPhysical(int32_t count);
   [[nodiscard]] bool hiddenAwareSkip(int32_t count);
   [[nodiscard]] bool setDeleted(bool deleted);
+  void recountIfShared();
+
+  // Record buffer steps (record_buffer.cc).
   [[nodiscard]] bool loadRecord();  // LoadRecord when the buffer is not valid
-  void setTableFile(FileHandle file);
   [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
   [[nodiscard]] bool writeChangedRecord();
   // The changed record in hand to the file now, after the held ones; it
@@ -193,7 +198,6 @@ class WorkArea {
   [[nodiscard]] bool holdBackRecord();  // the current record into the window
   void rollBackToFirstHeld();
   bool raiseRecordWriteError(uint16_t osCode);  // always false
-  void recountIfShared();
 
   // Locks (locks.cc).
   [[nodiscard]] bool lockHeader();

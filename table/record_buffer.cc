@@ -1,0 +1,192 @@
+// The record buffer: loading the current record, marking it changed, and
+// writing it back.
+//
+// In exclusive use a record may be written back into the read-ahead window
+// and reach the file with the records around it (record_window.h): a go-to
+// out of the window writes them, and so do commit and close. Shared use reads
+// and writes every record on its own, as other processes must see it.
+#include <cstring>
+
+#include "error/proc_chain.h"
+#include "fs/file_access.h"
+#include "table/area_error.h"
+#include "table/dbf_format.h"
+#include "table/work_area.h"
+
+namespace vk {
+
+bool WorkArea::loadRecord() {
+  if (eof_) {
+    bufferValid_ = true;
+    return true;
+  }
+  if (recordNumber_ > recordCount_) {
+    recountIfShared();
+    if (recordNumber_ > recordCount_) {
+      // Another process shortened the table under us: the position is now
+      // past the end, and the buffer must not show the old bytes as a record.
+      BlankRecord();
+      positioned_ = false;
+      deleted_ = false;
+      encryptedMark_ = false;
+      bufferValid_ = true;
+      eof_ = true;
+      return true;
+    }
+  }
+  if (!ReadRecordBytes()) return false;
+  positioned_ = true;
+  bufferValid_ = true;
+  const uint8_t flag = record_[0];
+  encryptedMark_ = dbf::FlagHasEncryptedMark(flag);
+  deleted_ = dbf::FlagMeansDeleted(flag);
+  return true;
+}
+
+bool WorkArea::ReadRecordBytes() {
+  if (windowInUse_) {
+    const bool readAhead = window_.noteLoad(recordNumber_);
+    // The window is refilled only when nothing is held back in it.
+    if (readAhead && !window_.holds(recordNumber_)) {
+      if (!WriteHeldRecords()) return false;
+      (void)window_.fill(recordNumber_, recordCount_);
+    }
+    if (window_.holds(recordNumber_)) {
+      std::memcpy(record_.data(), window_.record(recordNumber_), recordLength_);
+      return true;
+    }
+  }
+  const uint32_t got = FileReadAt(tableFile_, record_.data(), recordLength_,
+                                  RecordOffset(recordNumber_));
+  if (got == recordLength_) return true;
+  Error error = MakeAreaError(area_errors::kReadError, area_errors::kReadErrorSub, tableFileName_,
+                              LastFileError(), 0);
+  (void)raiseAreaError(*this, error);
+  return false;
+}
+
+bool WorkArea::WriteRecordBytes() {
+  // The records read ahead may include this one, as it was.
+  window_.forgetReadAhead();
+  const uint32_t written = FileWriteAt(tableFile_, record_.data(), recordLength_,
+                                       RecordOffset(recordNumber_));
+  if (written == recordLength_) return true;
+  return raiseRecordWriteError(LastFileError());
+}
+
+// The write error names the table file and the system's reason (0 for a
+// write cut short), as the read error does: a full disk and a failing device
+// must not look alike.
+bool WorkArea::raiseRecordWriteError(uint16_t osCode) {
+  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub,
+                              tableFileName_, osCode, 0);
+  (void)raiseAreaError(*this, error);
+  return false;
+}
+
+bool WorkArea::MarkRecordChanged() {
+  if (readOnly_) {
+    Error error = MakeAreaError(area_errors::kWriteNotAllowed, area_errors::kWriteNotAllowedSub,
+                                "", 0, 0);
+    (void)raiseAreaError(*this, error);
+    return false;
+  }
+  if (shared_ && !fileLocked_ &&
+      std::find(lockedRecords_.begin(), lockedRecords_.end(), recordNumber_) ==
+          lockedRecords_.end()) {
+    Error error =
+        MakeAreaError(area_errors::kLockRequired, area_errors::kLockRequiredSub, "", 0, 0);
+    (void)raiseAreaError(*this, error);
+    return false;
+  }
+  recordChanged_ = true;
+  return true;
+}
+
+bool WorkArea::writeBackChanged() {
+  if (!writeChangedRecord()) return false;
+  recordChanged_ = false;
+  dataWrites_.note();
+  if (appending_) {
+    headerUpdateNeeded_ = true;
+    appending_ = false;
+  }
+  if (shared_ && headerUpdateNeeded_) (void)WriteHeader();
+  return true;
+}
+
+// A record the window holds is held back there; any other is written at once,
+// after the held ones, so that the file receives records in the order the
+// area left them.
+bool WorkArea::writeChangedRecord() {
+  if (windowInUse_ && window_.holds(recordNumber_)) return holdBackRecord();
+  return WriteHeldRecords() && WriteRecordBytes();
+}
+
+bool WorkArea::holdBackRecord() {
+  // The records of a held run were written back under one chain of calls,
+  // so that a failure found when they are written is raised as theirs.
+  if (window_.hasHeld() && Procs().levels() != heldChain_ && !WriteHeldRecords()) return false;
+  if (!window_.holdBack(recordNumber_, record_.data())) {
+    // Not next to the held run: that run goes first, then this record starts another.
+    if (!WriteHeldRecords() || !window_.holdBack(recordNumber_, record_.data())) return false;
+  }
+  if (window_.firstHeld() == recordNumber_) heldChain_ = Procs().levels();
+  return true;
+}
+
+bool WorkArea::writeRecordInHand() {
+  if (!writeChangedRecord() || !WriteHeldRecords()) return false;
+  dataWrites_.note();
+  return true;
+}
+
+bool WorkArea::writeHeld(bool firstOnly) {
+  const uint64_t held = window_.heldBytes();
+  const bool written = firstOnly ? window_.writeFirstHeld() : window_.writeHeld();
+  flusher_.noteWritten(held - window_.heldBytes());
+  return written;
+}
+
+bool WorkArea::WriteHeldRecords() {
+  if (!window_.hasHeld()) return true;
+  dataWrites_.note();
+  if (writeHeld()) return true;
+  // One at a time from the first record not written, so that the failure is
+  // the one that record's own write-back meets; one the joined write alone
+  // met is no failure.
+  while (window_.hasHeld()) {
+    if (!writeHeld(/*firstOnly=*/true)) break;
+  }
+  if (!window_.hasHeld()) return true;
+  const uint16_t osCode = LastFileError();
+  rollBackToFirstHeld();
+  const ReplacedProcChain asWrittenBack(heldChain_);
+  return raiseRecordWriteError(osCode);
+}
+
+// The area stands again where the failed write-back left it: on the record,
+// changed, with the bytes it was given back with. The records after it, and
+// all the area did to them, are forgotten: the file still holds them as they
+// were, and they are read again from there.
+void WorkArea::rollBackToFirstHeld() {
+  const uint32_t failed = window_.firstHeld();
+  std::memcpy(record_.data(), window_.record(failed), recordLength_);
+  window_.dropRecords();
+  recordNumber_ = failed;
+  positioned_ = true;
+  bufferValid_ = true;
+  recordChanged_ = true;
+  eof_ = false;
+  bof_ = false;
+  encryptedMark_ = dbf::FlagHasEncryptedMark(record_[0]);
+  deleted_ = dbf::FlagMeansDeleted(record_[0]);
+}
+
+void WorkArea::WriteHeldRecordsQuietly() {
+  if (!window_.hasHeld()) return;
+  (void)writeHeld();
+  dataWrites_.note();
+}
+
+}  // namespace vk
