@@ -262,13 +262,18 @@ bool WorkArea::WriteHeader() {
       tookLock = true;
     }
     recordCount_ = ComputeRecordCount();
-  } else {
+  }
+  // A write that fails is reported at once: the header would otherwise keep
+  // a record count that leaves appended records out.
+  std::optional<uint16_t> failure;  // the code of the first write that failed
+  if (!shared_) {
     // The end-of-file byte right after the last record, and nothing behind it.
     const uint64_t end = RecordOffset(recordCount_ + 1);
     const uint8_t endOfFile = dbf::kEndOfFile;
-    (void)FileWriteAt(tableFile_, &endOfFile, 1, end);
+    if (FileWriteAt(tableFile_, &endOfFile, 1, end) != 1) failure = LastFileError();
     (void)FileSeekLarge(tableFile_, static_cast<int64_t>(end + 1), kSeekStart);
     (void)FileWrite(tableFile_, nullptr, 0);
+    if (!failure && LastFileError() != 0) failure = LastFileError();
   }
 
   const platform::LocalDateTime today = platform::TheHost().now();
@@ -284,11 +289,15 @@ bool WorkArea::WriteHeader() {
   image.hasMemo = hasMemo_;
   image.language = languageByte_;
   const auto bytes = dbf::EncodeHeader(image);
-  (void)FileWriteAt(tableFile_, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+  const auto length = static_cast<uint32_t>(bytes.size());
+  if (FileWriteAt(tableFile_, bytes.data(), length, 0) != length && !failure) {
+    failure = LastFileError();
+  }
 
   dataWrites_.note();
-  headerUpdateNeeded_ = false;
   if (tookLock) unlockHeader();
+  if (failure) return raiseFileWriteError(tableFileName_, *failure);
+  headerUpdateNeeded_ = false;
   return true;
 }
 

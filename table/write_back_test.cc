@@ -190,6 +190,37 @@ TEST_F(WriteBack, AQuitWhileAnAreaIsReleasedStillFreesIt) {
 
 // Some file systems (network and user-space ones) write back only at close,
 // and tell there that what was written did not reach the disk.
+// An appended record makes the close rewrite the header: a failing write of
+// it is the table's write error, not a silent header that leaves the record out.
+TEST_F(WriteBack, AFailedHeaderRewriteIsAWriteErrorNamingTheTable) {
+  const struct {
+    const char* name;
+    uint64_t offset;  // the byte whose write fails
+  } cases[] = {
+      {"the header", 4},
+      {"the end-of-file byte", 32 + 32 + 1 + 6 * 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedHandler handler({}, HandlerAnswer::Quit());
+    FiveRecords().writeTo(Path("zo.dbf"));
+    faults_.failWritesCovering("zo.dbf", c.offset, win32::kDiskFull);  // only the close writes there
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    ASSERT_TRUE(Area()->Append());
+    EXPECT_THROW(CloseAllWorkAreas(), QuitUnwind);
+    faults_.clearFaults();
+    ASSERT_EQ(handler.seen().size(), 1u);
+    const Error& error = handler.seen()[0];
+    EXPECT_EQ(error.GenCode, 24);
+    EXPECT_EQ(error.SubCode, 1011);
+    EXPECT_EQ(error.FileName, Path("zo.dbf"));
+    EXPECT_EQ(error.OsCode, win32::kDiskFull);
+    EXPECT_EQ(AreaAt(1), nullptr);
+    TheRunState().reset();
+  }
+}
+
 TEST_F(WriteBack, AFailedCloseOfAFileTheAreaWroteIsAWriteErrorNamingIt) {
   const struct {
     const char* name;
