@@ -71,11 +71,18 @@ TEST(FileReportsRunTest, AReadFailingInTheMiddleOfTheTableCarriesTheSystemsCode)
   constexpr int kRecord = 31;
   const std::string badOffset = std::to_string(kHeader + 200 * kRecord + 5);
 
-  setenv("LD_PRELOAD", VK_READ_FAULT_SHIM, 1);
+  // A sanitizer build wants its runtime loaded first; the shim comes before it.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = asan != nullptr ? asan : "";
+  setenv("ASAN_OPTIONS", (asanOptions + ":verify_asan_link_order=0").c_str(), 1);
+  setenv("LD_PRELOAD", VK_IO_FAULT_SHIM, 1);
+  setenv("VK_FAIL_READ", "zo.dbf", 1);
   setenv("VK_BAD_OFFSET", badOffset.c_str(), 1);
   const ToolRun run = RunTool(dir.path());
   unsetenv("LD_PRELOAD");
+  unsetenv("VK_FAIL_READ");
   unsetenv("VK_BAD_OFFSET");
+  setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
 
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(MessageLine(run.err), "Error DBFNTX/1010  Read error: zo.dbf (DOS Error 1117)");

@@ -26,13 +26,6 @@ vk_test(reliability_run_tests
 vk_test(reliability_hostile_tests SOURCES reliability/hostile_tables_test.cc
         DEPS vk_reliability_process vk_testing_files)
 
-# Loaded into the tool to make its flushes or closes of one file fail. Built
-# without the sanitizers: it runs before their runtime is set up.
-add_library(vk_io_fault_shim SHARED reliability/io_fault_shim.cc)
-target_compile_options(vk_io_fault_shim PRIVATE -fno-sanitize=all)
-target_link_options(vk_io_fault_shim PRIVATE -fno-sanitize=all)
-target_link_libraries(vk_io_fault_shim PRIVATE ${CMAKE_DL_LIBS})
-
 vk_test(reliability_end_of_run_tests SOURCES reliability/end_of_run_faults_test.cc
         DEPS vk_reliability_process vk_testing_files vk_fs)
 target_compile_definitions(reliability_end_of_run_tests PRIVATE

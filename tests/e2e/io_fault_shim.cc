@@ -5,9 +5,14 @@
 //                       nothing is synced;
 //   VK_FAIL_CLOSE=name  every close of that file closes the descriptor and
 //                       then reports EIO, as a close that meets a write-back
-//                       error does.
+//                       error does;
+//   VK_FAIL_READ=name   the file has a bad spot from the byte offset in
+//                       VK_BAD_OFFSET on: a positioned read that reaches it
+//                       returns the bytes before it, as the system does, and
+//                       one that starts there fails with EIO.
 // Every other call goes to the system unchanged.
 #include <dlfcn.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -48,6 +53,30 @@ extern "C" int fsync(int fd) {
   }
   static const auto next = Next<int (*)(int)>("fsync");
   return next(fd);
+}
+
+using PreadFn = ssize_t (*)(int, void*, size_t, off_t);
+
+ssize_t Read(PreadFn next, int fd, void* buffer, size_t count, off_t offset) {
+  const char* bad = std::getenv("VK_BAD_OFFSET");
+  if (bad == nullptr || !Names(fd, "VK_FAIL_READ")) return next(fd, buffer, count, offset);
+  const auto spot = static_cast<off_t>(std::strtoll(bad, nullptr, 10));
+  if (offset >= spot) {
+    errno = EIO;
+    return -1;
+  }
+  if (offset + static_cast<off_t>(count) > spot) count = static_cast<size_t>(spot - offset);
+  return next(fd, buffer, count, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
+  static const auto next = Next<PreadFn>("pread64");
+  return Read(next, fd, buffer, count, offset);
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  static const auto next = Next<PreadFn>("pread");
+  return Read(next, fd, buffer, count, offset);
 }
 
 extern "C" int close(int fd) {
