@@ -217,22 +217,9 @@ int64_t PosixTerminal::clockMs() { return MonotonicMs(); }
 
 void PosixTerminal::writeHandle(int handle, std::string_view bytes) { WriteAll(handle, bytes); }
 
-namespace {
-
-Terminal*& Installed() {
+Terminal& NativeTerminal() {
   static PosixTerminal posix;
-  static Terminal* installed = &posix;
-  return installed;
+  return posix;
 }
-
-}  // namespace
-
-Terminal& TheTerminal() { return *Installed(); }
-
-ScopedTerminal::ScopedTerminal(Terminal& terminal) : previous_(Installed()) {
-  Installed() = &terminal;
-}
-
-ScopedTerminal::~ScopedTerminal() { Installed() = previous_; }
 
 }  // namespace vk::platform
