@@ -12,6 +12,7 @@
 #include "error/held_writes.h"
 #include "error/proc_chain.h"
 #include "fs/file_access.h"
+#include "platform/fatal_notice.h"
 
 namespace vk {
 
@@ -130,6 +131,7 @@ void fatalError(int code, const char* text, std::string_view p1, std::string_vie
   WriteErrorOutput(message);
   WriteErrorOutput(kLineEnd);
   WriteCallingChain();
+  platform::ShowFatalNotice(heading, message);
   if (Hooks().restore) Hooks().restore();
   std::_Exit(kExitCode);
 }

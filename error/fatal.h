@@ -26,7 +26,8 @@ namespace vk {
 // Then the error output receives: CR LF, "Unrecoverable error NNNN: " and the
 // message, CR LF, and one "Called from NAME(LINE)" line per procedure level,
 // innermost first ("Called from vk_vmQuit()" when none is active); then the
-// console is restored and the process exits with code 1.
+// system's message box shows the message under the heading (where there is
+// one), the console is restored and the process exits with code 1.
 [[noreturn]] void fatalError(int code, const char* text = nullptr, std::string_view p1 = {},
                              std::string_view p2 = {});
 

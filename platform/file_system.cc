@@ -1,12 +1,10 @@
 #include "platform/file_system.h"
 
-#include "platform/posix/posix_file_system.h"
-
 namespace vk::platform {
 namespace {
 
 FileSystem*& Installed() {
-  static FileSystem* installed = &ThePosixFileSystem();
+  static FileSystem* installed = &NativeFileSystem();
   return installed;
 }
 

@@ -101,7 +101,10 @@ class FileSystem {
   virtual win32::Code removeDirectory(std::string_view name) = 0;
 };
 
-// The installed file system; the POSIX one unless a test installed another.
+// The system's own file system: the backend that this build carries.
+FileSystem& NativeFileSystem();
+
+// The installed file system; the native one unless a test installed another.
 FileSystem& Files();
 
 // Installs a file system for the lifetime of the guard (tests). The guard

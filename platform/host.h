@@ -28,7 +28,10 @@ class Host {
   virtual std::string operatingSystem() const = 0;
 };
 
-// The installed host; the POSIX one unless a test installed another.
+// The system's own host: the backend that this build carries.
+const Host& NativeHost();
+
+// The installed host; the native one unless a test installed another.
 const Host& TheHost();
 
 // Installs a host for the lifetime of the guard (tests).

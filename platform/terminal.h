@@ -92,7 +92,10 @@ class Terminal {
   virtual bool showsHandle(int handle) = 0;
 };
 
-// The installed terminal: the POSIX one unless a test installed another.
+// The system's own terminal: the backend that this build carries.
+Terminal& NativeTerminal();
+
+// The installed terminal: the native one unless a test installed another.
 Terminal& TheTerminal();
 
 // Installs a terminal for the lifetime of the guard (tests).

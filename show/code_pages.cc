@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/posix/cp437.h"
+#include "platform/cp437.h"
 
 namespace vk::show {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/posix_file_system.h"
+#include "platform/file_system.h"
 #include "testing/temp_dir.h"
 
 namespace vk {
@@ -64,11 +64,11 @@ std::vector<std::string> Exercise(FileSystem& files, const TempDir& dir) {
 }
 
 TEST(FaultFileSystemTest, WithoutFaultsEveryCallPassesThroughUnchanged) {
-  platform::PosixFileSystem posix;
-  FaultFileSystem faults(posix);
+  platform::FileSystem& native = platform::NativeFileSystem();
+  FaultFileSystem faults(native);
   TempDir direct;
   TempDir wrapped;
-  const std::vector<std::string> expected = Exercise(posix, direct);
+  const std::vector<std::string> expected = Exercise(native, direct);
   EXPECT_EQ(Exercise(faults, wrapped), expected);
   EXPECT_EQ(faults.faultsFired(), 0);
   EXPECT_EQ(faults.calls(FileOp::Open), 3);
@@ -87,8 +87,7 @@ class FaultInjectionTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  platform::PosixFileSystem posix_;
-  FaultFileSystem faults_{posix_};
+  FaultFileSystem faults_{platform::NativeFileSystem()};
 };
 
 TEST_F(FaultInjectionTest, FailsTheNthCallOnceWithoutReachingTheFile) {

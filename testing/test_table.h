@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,18 +19,15 @@
 #include "testing/dbf_builder.h"
 #include "testing/process_state.h"
 #include "testing/scripted_handler.h"
+#include "testing/temp_dir.h"
 
 namespace vk::testing_fields {
 
 class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousDir_ = std::filesystem::current_path();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vk_fields_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    temp_ = std::make_unique<TempDir>(TempDir::Enter::Yes);
+    dir_ = temp_->path();
     ResetProcessState();
     handler_ = std::make_unique<ScriptedHandler>(std::vector<HandlerAnswer>{});
   }
@@ -40,8 +36,7 @@ class TableTest : public ::testing::Test {
     CloseAllWorkAreas();
     handler_.reset();
     TheRunState().reset();
-    std::filesystem::current_path(previousDir_);
-    std::filesystem::remove_all(dir_);
+    temp_.reset();
   }
 
   // Replaces the handler: the script answers the errors the test expects.
@@ -71,7 +66,7 @@ class TableTest : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
-  std::filesystem::path previousDir_;
+  std::unique_ptr<TempDir> temp_;
   std::unique_ptr<ScriptedHandler> handler_;
 };
 

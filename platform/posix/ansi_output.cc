@@ -1,6 +1,6 @@
 #include "platform/posix/ansi_output.h"
 
-#include "platform/posix/cp437.h"
+#include "platform/cp437.h"
 
 namespace vk::platform {
 namespace {

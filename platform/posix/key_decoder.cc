@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/posix/cp437.h"
+#include "platform/cp437.h"
 
 namespace vk::platform {
 namespace {

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 
 #include "platform/host.h"
 
@@ -62,22 +61,12 @@ class PosixHost final : public Host {
   }
 };
 
-const Host*& Installed() {
-  static PosixHost posix;
-  static const Host* installed = &posix;
-  return installed;
-}
-
 }  // namespace
 
-const Host& TheHost() { return *Installed(); }
-
-ScopedHost::ScopedHost(std::unique_ptr<Host> host)
-    : host_(std::move(host)), previous_(Installed()) {
-  Installed() = host_.get();
+const Host& NativeHost() {
+  static PosixHost posix;
+  return posix;
 }
-
-ScopedHost::~ScopedHost() { Installed() = previous_; }
 
 void KeepStandardStreamsOpen() {
   for (int stream = 0; stream <= 2; ++stream) {
@@ -92,23 +81,6 @@ std::optional<int> KeepHandle(int handle) {
   const int kept = fcntl(handle, F_DUPFD_CLOEXEC, 3);
   if (kept < 0) return std::nullopt;
   return kept;
-}
-
-std::string CompilerDescription() {
-#if defined(__clang__)
-  return "Clang " __clang_version__;
-#elif defined(__GNUC__)
-  std::ostringstream out;
-  out << "GNU C++ " << __GNUC__ << "." << __GNUC_MINOR__ << "." << __GNUC_PATCHLEVEL__;
-  return out.str();
-#else
-  return "unknown C++ compiler";
-#endif
-}
-
-std::string BuildDateTime() {
-  // __DATE__ is "Mmm dd yyyy" with a blank before a one-digit day: the log's form.
-  return std::string(__DATE__) + " " + __TIME__;
 }
 
 }  // namespace vk::platform

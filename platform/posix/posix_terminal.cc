@@ -239,22 +239,9 @@ bool PosixTerminal::showsHandle(int handle) {
   return session != -1 && tcgetsid(handle) == session;
 }
 
-namespace {
-
-Terminal*& Installed() {
+Terminal& NativeTerminal() {
   static PosixTerminal posix;
-  static Terminal* installed = &posix;
-  return installed;
+  return posix;
 }
-
-}  // namespace
-
-Terminal& TheTerminal() { return *Installed(); }
-
-ScopedTerminal::ScopedTerminal(Terminal& terminal) : previous_(Installed()) {
-  Installed() = &terminal;
-}
-
-ScopedTerminal::~ScopedTerminal() { Installed() = previous_; }
 
 }  // namespace vk::platform

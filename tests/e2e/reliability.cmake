@@ -7,6 +7,9 @@ vk_test(reliability_corpus_tests SOURCES reliability/fuzz_corpus_test.cc
         DEPS vk_swap_fuzz_case vk_testing_files vk_testing_table)
 target_compile_definitions(reliability_corpus_tests PRIVATE
                            VK_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
+if(WIN32)
+  return()  # the rest starts the tool as a process: POSIX only
+endif()
 
 vk_library(vk_reliability_process SOURCES reliability/long_table.cc
            reliability/memo_text.cc DEPS vk_e2e_harness vk_testing_table)

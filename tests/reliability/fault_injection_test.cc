@@ -17,7 +17,6 @@
 
 #include "base/run_state.h"
 #include "platform/file_system.h"
-#include "platform/posix/posix_file_system.h"
 #include "testing/dbf_builder.h"
 #include "testing/fault_file_system.h"
 #include "testing/scripted_handler.h"
@@ -177,7 +176,7 @@ Outcome RunWithFault(const Files& original, FileOp op, const FaultKind& kind, in
   TempDir dir(TempDir::Enter::Yes);
   WriteFileBytes(dir.at("zo.dbf"), original.table);
   WriteFileBytes(dir.at("zo.dbt"), original.memo);
-  FaultFileSystem files(platform::ThePosixFileSystem());
+  FaultFileSystem files(platform::NativeFileSystem());
   if (kind.code == win32::kSuccess) {
     files.shortenCall({op}, n, 1);
   } else {

@@ -1,0 +1,7 @@
+#include "platform/posix/posix_file_system.h"
+
+namespace vk::platform {
+
+FileSystem& NativeFileSystem() { return ThePosixFileSystem(); }
+
+}  // namespace vk::platform

@@ -1,0 +1,208 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/win32/native_handle.h"
+
+namespace vk::platform {
+namespace {
+
+win32::Code LastError() { return GetLastError(); }
+
+win32::Code Outcome(BOOL ok) { return ok ? win32::kSuccess : LastError(); }
+
+DWORD DesiredAccess(Access access) {
+  switch (access) {
+    case Access::Read:
+      return GENERIC_READ;
+    case Access::Write:
+      return GENERIC_WRITE;
+    case Access::ReadWrite:
+      return GENERIC_READ | GENERIC_WRITE;
+    case Access::None:
+      break;
+  }
+  return 0;
+}
+
+// No open of this layer lets others delete or rename the file.
+DWORD ShareMode(const OpenRequest& request) {
+  return (request.othersMayRead ? FILE_SHARE_READ : 0) |
+         (request.othersMayWrite ? FILE_SHARE_WRITE : 0);
+}
+
+DWORD MoveMethod(SeekFrom from) {
+  switch (from) {
+    case SeekFrom::Current:
+      return FILE_CURRENT;
+    case SeekFrom::End:
+      return FILE_END;
+    case SeekFrom::Start:
+      break;
+  }
+  return FILE_BEGIN;
+}
+
+OVERLAPPED At(uint64_t offset) {
+  OVERLAPPED overlapped{};
+  overlapped.Offset = static_cast<DWORD>(offset);
+  overlapped.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return overlapped;
+}
+
+// The end of a pipe, and a positioned read past the end of a file, are the
+// end of the data: no bytes, no failure.
+bool EndOfData(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF; }
+
+// A positioned transfer on a handle opened for synchronous use moves the
+// file position to its end; the position is put back, because the caller's
+// sequential transfers on the same handle go on from where they were.
+class KeepPosition {
+ public:
+  explicit KeepPosition(HANDLE handle) : handle_(handle) {
+    kept_ = SetFilePointerEx(handle_, LARGE_INTEGER{}, &position_, FILE_CURRENT);
+  }
+  ~KeepPosition() {
+    if (kept_) SetFilePointerEx(handle_, position_, nullptr, FILE_BEGIN);
+  }
+  KeepPosition(const KeepPosition&) = delete;
+  KeepPosition& operator=(const KeepPosition&) = delete;
+
+ private:
+  HANDLE handle_;
+  LARGE_INTEGER position_{};
+  BOOL kept_ = FALSE;
+};
+
+}  // namespace
+
+Result<FileId> Win32FileSystem::open(std::string_view name, const OpenRequest& request) {
+  const std::string path(name);
+  const bool create = request.disposition == Disposition::CreateAlways;
+  const HANDLE handle =
+      CreateFileA(path.c_str(), DesiredAccess(request.access), ShareMode(request), nullptr,
+                  create ? CREATE_ALWAYS : OPEN_EXISTING,
+                  create ? request.attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {kNoFileId, LastError()};
+  return {FileIdOf(handle), win32::kSuccess};
+}
+
+win32::Code Win32FileSystem::close(FileId file) { return Outcome(CloseHandle(NativeHandle(file))); }
+
+Result<uint32_t> Win32FileSystem::read(FileId file, void* buffer, uint32_t count) {
+  DWORD done = 0;
+  if (ReadFile(NativeHandle(file), buffer, count, &done, nullptr)) return {done, win32::kSuccess};
+  const DWORD error = GetLastError();
+  if (EndOfData(error)) return {0, win32::kSuccess};
+  return {done, error};
+}
+
+Result<uint32_t> Win32FileSystem::write(FileId file, const void* buffer, uint32_t count) {
+  DWORD done = 0;
+  const BOOL ok = WriteFile(NativeHandle(file), buffer, count, &done, nullptr);
+  return {done, Outcome(ok)};
+}
+
+Result<uint32_t> Win32FileSystem::readAt(FileId file, void* buffer, uint32_t count,
+                                         uint64_t offset) {
+  const HANDLE handle = NativeHandle(file);
+  KeepPosition keep(handle);
+  OVERLAPPED at = At(offset);
+  DWORD done = 0;
+  if (ReadFile(handle, buffer, count, &done, &at)) return {done, win32::kSuccess};
+  const DWORD error = GetLastError();
+  if (EndOfData(error)) return {0, win32::kSuccess};
+  return {done, error};
+}
+
+Result<uint32_t> Win32FileSystem::writeAt(FileId file, const void* buffer, uint32_t count,
+                                          uint64_t offset) {
+  const HANDLE handle = NativeHandle(file);
+  KeepPosition keep(handle);
+  OVERLAPPED at = At(offset);
+  DWORD done = 0;
+  const BOOL ok = WriteFile(handle, buffer, count, &done, &at);
+  return {done, Outcome(ok)};
+}
+
+Result<uint64_t> Win32FileSystem::seek(FileId file, int64_t offset, SeekFrom from) {
+  LARGE_INTEGER distance{};
+  distance.QuadPart = offset;
+  LARGE_INTEGER position{};
+  if (!SetFilePointerEx(NativeHandle(file), distance, &position, MoveMethod(from))) {
+    return {0, LastError()};
+  }
+  return {static_cast<uint64_t>(position.QuadPart), win32::kSuccess};
+}
+
+win32::Code Win32FileSystem::truncate(FileId file) {
+  return Outcome(SetEndOfFile(NativeHandle(file)));
+}
+
+win32::Code Win32FileSystem::flush(FileId file) {
+  return Outcome(FlushFileBuffers(NativeHandle(file)));
+}
+
+Result<uint64_t> Win32FileSystem::size(FileId file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(NativeHandle(file), &size)) return {0, LastError()};
+  return {static_cast<uint64_t>(size.QuadPart), win32::kSuccess};
+}
+
+win32::Code Win32FileSystem::lock(FileId file, uint64_t offset, uint64_t length, LockKind kind) {
+  OVERLAPPED at = At(offset);
+  const DWORD flags =
+      (kind.shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK) | (kind.wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  return Outcome(LockFileEx(NativeHandle(file), flags, 0, static_cast<DWORD>(length),
+                            static_cast<DWORD>(length >> 32), &at));
+}
+
+win32::Code Win32FileSystem::unlock(FileId file, uint64_t offset, uint64_t length) {
+  OVERLAPPED at = At(offset);
+  return Outcome(UnlockFileEx(NativeHandle(file), 0, static_cast<DWORD>(length),
+                              static_cast<DWORD>(length >> 32), &at));
+}
+
+Result<std::vector<DirEntry>> Win32FileSystem::find(std::string_view pattern) {
+  const std::string path(pattern);
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = FindFirstFileA(path.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return {{}, LastError()};
+  std::vector<DirEntry> entries;
+  do {
+    entries.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileA(search, &data));
+  FindClose(search);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return {std::move(entries), win32::kSuccess};
+}
+
+win32::Code Win32FileSystem::remove(std::string_view name) {
+  return Outcome(DeleteFileA(std::string(name).c_str()));
+}
+
+win32::Code Win32FileSystem::rename(std::string_view oldName, std::string_view newName) {
+  return Outcome(MoveFileA(std::string(oldName).c_str(), std::string(newName).c_str()));
+}
+
+win32::Code Win32FileSystem::makeDirectory(std::string_view name) {
+  return Outcome(CreateDirectoryA(std::string(name).c_str(), nullptr));
+}
+
+win32::Code Win32FileSystem::changeDirectory(std::string_view name) {
+  return Outcome(SetCurrentDirectoryA(std::string(name).c_str()));
+}
+
+win32::Code Win32FileSystem::removeDirectory(std::string_view name) {
+  return Outcome(RemoveDirectoryA(std::string(name).c_str()));
+}
+
+FileSystem& NativeFileSystem() {
+  static Win32FileSystem files;
+  return files;
+}
+
+}  // namespace vk::platform
