@@ -1,6 +1,7 @@
 #include "base/date_text.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vk {
 
@@ -74,6 +75,27 @@ void DateToText(int32_t julianDay, char* out) {
   PutDigits(((year % 10000) + 10000) % 10000, 4, out);
   PutDigits(month, 2, out + 4);
   PutDigits(day, 2, out + 6);
+}
+
+std::string FormatDateDigits(std::string_view digits, std::string_view dateFormat) {
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::string text;
+  for (size_t i = 0; i < dateFormat.size();) {
+    const char letter = lower(dateFormat[i]);
+    size_t run = 1;
+    while (i + run < dateFormat.size() && lower(dateFormat[i + run]) == letter) ++run;
+    if (letter == 'y') {
+      text += run >= 4 ? digits.substr(0, 4) : digits.substr(2, 2);
+    } else if (letter == 'm') {
+      text += digits.substr(4, 2);
+    } else if (letter == 'd') {
+      text += digits.substr(6, 2);
+    } else {
+      text.append(dateFormat.substr(i, run));
+    }
+    i += run;
+  }
+  return text;
 }
 
 }  // namespace vk

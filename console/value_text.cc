@@ -42,27 +42,7 @@ std::string DisplayText(const Value& value) {
 }
 
 std::string FormatDate(int32_t julianDay, std::string_view dateFormat) {
-  const std::string digits = DateDigits(julianDay);  // YYYYMMDD
-  std::string text;
-  for (size_t i = 0; i < dateFormat.size();) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(dateFormat[i])));
-    size_t run = 1;
-    while (i + run < dateFormat.size() &&
-           std::tolower(static_cast<unsigned char>(dateFormat[i + run])) == c) {
-      ++run;
-    }
-    if (c == 'y') {
-      text += run >= 4 ? digits.substr(0, 4) : digits.substr(2, 2);
-    } else if (c == 'm') {
-      text += digits.substr(4, 2);
-    } else if (c == 'd') {
-      text += digits.substr(6, 2);
-    } else {
-      text.append(dateFormat.substr(i, run));
-    }
-    i += run;
-  }
-  return text;
+  return FormatDateDigits(DateDigits(julianDay), dateFormat);
 }
 
 }  // namespace vk

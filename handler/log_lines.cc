@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "base/date_text.h"
 #include "error/launch.h"
 
 namespace vk {
@@ -227,29 +228,9 @@ std::string TraceLine(std::string_view name, uint16_t line, std::string_view mod
 }
 
 std::string FormatLogDate(const platform::LocalDateTime& when, std::string_view dateFormat) {
-  std::string text;
-  size_t i = 0;
-  while (i < dateFormat.size()) {
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(dateFormat[i])));
-    size_t run = 1;
-    while (i + run < dateFormat.size() &&
-           std::tolower(static_cast<unsigned char>(dateFormat[i + run])) == letter) {
-      ++run;
-    }
-    if (letter == 'y') {
-      char year[16];
-      std::snprintf(year, sizeof year, "%04d", when.year);
-      text += run >= 4 ? std::string(year) : TwoDigits(when.year);
-    } else if (letter == 'm') {
-      text += TwoDigits(when.month);
-    } else if (letter == 'd') {
-      text += TwoDigits(when.day);
-    } else {
-      text.append(dateFormat.substr(i, run));
-    }
-    i += run;
-  }
-  return text;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%04d%02d%02d", when.year, when.month, when.day);
+  return FormatDateDigits(digits, dateFormat);
 }
 
 }  // namespace vk

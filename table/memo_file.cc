@@ -70,28 +70,15 @@ class MemoLock {
 };
 
 bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
-  Error error;
-  bool raised = false;
-  for (;;) {
-    const FileSearchResult found = FileSearch(name);
-    const std::string resolved = found.found ? found.name : name;
-    const FileHandle handle = FileOpen(resolved, openMode);
-    if (handle != kNoFile) {
-      memoFile_ = handle;
-      memoFileName_ = resolved;
-      memoSizeKnown_ = false;
-      return true;
-    }
-    const uint16_t osCode = LastFileError();
-    if (!raised) {
-      error = MakeAreaError(area_errors::kOpenError, area_errors::kOpenErrorSub, name, 0,
-                            kCanRetry | kCanDefault);
-      raised = true;
-    }
-    // Each try reports the code of its own failed open.
-    error.OsCode = osCode;
-    if (raiseAreaError(*this, error) != ErrorAction::Retry) return false;
-  }
+  // Every failure is raised, with the code the open met.
+  const auto reported = [](uint16_t code) -> std::optional<uint16_t> { return code; };
+  std::string resolved;
+  const FileHandle handle = openRetrying(name, openMode, reported, resolved);
+  if (handle == kNoFile) return false;
+  memoFile_ = handle;
+  memoFileName_ = resolved;
+  memoSizeKnown_ = false;
+  return true;
 }
 
 uint32_t WorkArea::memoBlockOf(int fieldNumber) const {

@@ -177,30 +177,43 @@ void WorkArea::setTableFile(FileHandle file) {
   NoteWorkAreaChange();
 }
 
-bool WorkArea::openTableFile(const std::string& requestedName, uint16_t openMode) {
+FileHandle WorkArea::openRetrying(const std::string& name, uint16_t openMode,
+                                  std::optional<uint16_t> (*reportedCode)(uint16_t),
+                                  std::string& resolvedName) {
   Error error;
   bool raised = false;
   for (;;) {
-    const FileSearchResult found = FileSearch(requestedName);
-    const std::string resolved = found.found ? found.name : requestedName;
-    const FileHandle handle = FileOpen(resolved, openMode);
-    if (handle != kNoFile) {
-      setTableFile(handle);
-      tableFileName_ = resolved;
-      return true;
-    }
-    const uint16_t osCode = LastFileError();
-    if (osCode == 0) return false;
+    const FileSearchResult found = FileSearch(name);
+    resolvedName = found.found ? found.name : name;
+    const FileHandle handle = FileOpen(resolvedName, openMode);
+    if (handle != kNoFile) return handle;
+    const std::optional<uint16_t> osCode = reportedCode(LastFileError());
+    if (!osCode) return kNoFile;
     if (!raised) {
-      error = MakeAreaError(area_errors::kOpenError, area_errors::kOpenErrorSub, requestedName, 0,
+      error = MakeAreaError(area_errors::kOpenError, area_errors::kOpenErrorSub, name, 0,
                             kCanRetry | kCanDefault);
       raised = true;
     }
-    // An access refusal is reported as the file being in use, which the
-    // default handler answers quietly.
-    error.OsCode = osCode == win32::kAccessDenied ? win32::kSharingViolation : osCode;
-    if (raiseAreaError(*this, error) != ErrorAction::Retry) return false;
+    // Each try reports the code of its own failed open.
+    error.OsCode = *osCode;
+    if (raiseAreaError(*this, error) != ErrorAction::Retry) return kNoFile;
   }
+}
+
+bool WorkArea::openTableFile(const std::string& requestedName, uint16_t openMode) {
+  // A failure without a code is given up at once; an access refusal is
+  // reported as the file being in use, which the default handler answers
+  // quietly.
+  const auto reported = [](uint16_t code) -> std::optional<uint16_t> {
+    if (code == 0) return std::nullopt;
+    return code == win32::kAccessDenied ? win32::kSharingViolation : code;
+  };
+  std::string resolved;
+  const FileHandle handle = openRetrying(requestedName, openMode, reported, resolved);
+  if (handle == kNoFile) return false;
+  setTableFile(handle);
+  tableFileName_ = resolved;
+  return true;
 }
 
 bool WorkArea::ReadHeader() {

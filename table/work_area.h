@@ -172,6 +172,13 @@ class WorkArea {
   [[nodiscard]] bool closeMemoLayer();
   // The write error of a file that could not be flushed or closed; always false.
   bool raiseFileWriteError(const std::string& name, uint16_t code);
+  // Searches for the file and opens it; while it cannot be opened, raises the
+  // open error (retry, default) naming `name`, with the code `reportedCode`
+  // makes of the open's own (nullopt: give up without raising). kNoFile when
+  // the open was given up.
+  FileHandle openRetrying(const std::string& name, uint16_t openMode,
+                          std::optional<uint16_t> (*reportedCode)(uint16_t),
+                          std::string& resolvedName);
   [[nodiscard]] bool openTableFile(const std::string& requestedName, uint16_t openMode);
   [[nodiscard]] bool readDescriptorSlots(std::vector<uint8_t>& slots);
   [[nodiscard]] bool registerAlias(const std::string& alias);
