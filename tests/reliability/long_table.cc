@@ -1,8 +1,10 @@
 #include "tests/reliability/long_table.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace vk {
@@ -57,20 +59,35 @@ std::string LongTable::CheckPartlyExchanged(const std::string& after, uint32_t& 
   const std::size_t first = builder_.recordOffset(1);
   const std::size_t end = builder_.recordOffset(records_ + 1);
   if (after.compare(0, first, before_, 0, first) != 0) return "the header or a descriptor changed";
-  if (after.compare(end, std::string::npos, before_, end) != 0) return "the bytes after the records changed";
+  if (after.compare(end, std::string::npos, before_, end) != 0)
+    return "the bytes after the records changed";
 
   uint32_t n = 1;
   while (n <= records_ && record(after, n) == exchanged(n)) ++n;
   k = n - 1;
   if (n <= records_ && record(after, n) != record(before_, n)) {
-    // A write cut short: the new bytes up to some point, the old ones after it.
+    // The record in progress: the stores made in it so far (a cancel keeps
+    // them), and its write possibly cut short: the new bytes up to some
+    // point, the old ones after it.
     const std::string now = record(after, n);
-    const std::string wanted = exchanged(n);
     const std::string old = record(before_, n);
-    std::size_t cut = 0;
-    while (now[cut] == wanted[cut]) ++cut;
-    if (now.compare(cut, std::string::npos, old, cut) != 0) {
-      return "record " + std::to_string(n) + " is neither exchanged, untouched nor cut";
+    const std::string komu = Value('k', n);
+    const std::string trasa = Value('t', n);
+    const std::string stages[] = {
+        Flag(n) + komu + komu + trasa,   // AUTO has KOMU
+        Flag(n) + trasa + komu + trasa,  // KOMU has TRASA
+        Flag(n) + trasa + komu + komu,   // TRASA has AUTO
+        exchanged(n),                    // AUTO blank
+    };
+    const bool known =
+        std::any_of(std::begin(stages), std::end(stages), [&](const std::string& wanted) {
+          std::size_t cut = 0;
+          while (cut < now.size() && now[cut] == wanted[cut]) ++cut;
+          return now.compare(cut, std::string::npos, old, cut) == 0;
+        });
+    if (!known) {
+      return "record " + std::to_string(n) +
+             " is neither exchanged, in progress, untouched nor cut";
     }
     ++n;
   }

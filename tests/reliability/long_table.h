@@ -24,8 +24,9 @@ class LongTable {
 
   // What an interrupted run may leave: the header, the descriptors, the bytes
   // after the last record and the size as they were; records 1 to k
-  // exchanged and the rest untouched, with at most one record between them
-  // whose write the system cut short. "" when so, else what differs; `k`
+  // exchanged and the rest untouched, with at most one record between them:
+  // the one in progress, with the stores made in it so far (a cancel keeps
+  // them), and its write possibly cut short by the system. "" when so, else what differs; `k`
   // receives the number of exchanged records.
   std::string CheckPartlyExchanged(const std::string& after, uint32_t& k) const;
 
