@@ -198,12 +198,7 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
     putMemoBlock(fieldNumber, 0);
     return true;
   }
-  const auto writeError = [this] {
-    Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub,
-                                memoFileName_, LastFileError(), 0);
-    (void)raiseAreaError(*this, error);
-    return false;
-  };
+  const auto writeError = [this] { return raiseFileWriteError(memoFileName_, LastFileError()); };
 
   // The records the area has left reach the table file before the memo file
   // changes under them: otherwise a process killed after the rewrite in

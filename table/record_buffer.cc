@@ -71,17 +71,7 @@ bool WorkArea::WriteRecordBytes() {
   const uint32_t written = FileWriteAt(tableFile_, record_.data(), recordLength_,
                                        RecordOffset(recordNumber_));
   if (written == recordLength_) return true;
-  return raiseRecordWriteError(LastFileError());
-}
-
-// The write error names the table file and the system's reason (0 for a
-// write cut short), as the read error does: a full disk and a failing device
-// must not look alike.
-bool WorkArea::raiseRecordWriteError(uint16_t osCode) {
-  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub,
-                              tableFileName_, osCode, 0);
-  (void)raiseAreaError(*this, error);
-  return false;
+  return raiseFileWriteError(tableFileName_, LastFileError());
 }
 
 bool WorkArea::MarkRecordChanged() {
@@ -162,7 +152,7 @@ bool WorkArea::WriteHeldRecords() {
   const uint16_t osCode = LastFileError();
   rollBackToFirstHeld();
   const ReplacedProcChain asWrittenBack(heldChain_);
-  return raiseRecordWriteError(osCode);
+  return raiseFileWriteError(tableFileName_, osCode);
 }
 
 // The area stands again where the failed write-back left it: on the record,

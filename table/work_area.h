@@ -170,7 +170,9 @@ class WorkArea {
   // Layer steps of close and commit (work_area.cc).
   [[nodiscard]] bool closeBaseLayer();
   [[nodiscard]] bool closeMemoLayer();
-  // The write error of a file that could not be flushed or closed; always false.
+  // The write error of one of the area's files, naming it with the system's
+  // code (0 for a write cut short): a full disk and a failing device must not
+  // look alike. Always false.
   bool raiseFileWriteError(const std::string& name, uint16_t code);
   // Searches for the file and opens it; while it cannot be opened, raises the
   // open error (retry, default) naming `name`, with the code `reportedCode`
@@ -204,7 +206,6 @@ class WorkArea {
   [[nodiscard]] bool writeHeld(bool firstOnly = false);
   [[nodiscard]] bool holdBackRecord();  // the current record into the window
   void rollBackToFirstHeld();
-  bool raiseRecordWriteError(uint16_t osCode);  // always false
 
   // Locks (locks.cc).
   [[nodiscard]] bool lockHeader();
