@@ -155,11 +155,11 @@ std::vector<CompareCase> MemoCases() {
   };
 }
 
-// Enough records to pass the record window, the read-ahead and the flushes
-// in the background.
+// Enough records to pass many record windows, the read-ahead and the
+// flushes in the background (20 MB: one after every 16 MiB written).
 std::vector<CompareCase> LongCases() {
   DbfBuilder table("KOMU C 10, AUTO C 10, TRASA C 12");
-  for (int n = 0; n < 40000; ++n) {
+  for (int n = 0; n < 600000; ++n) {
     table.record({"k" + std::to_string(n), "a", "t" + std::to_string(n * 7)}, n % 13 == 0 ? '*' : ' ');
   }
   DbfBuilder memoTable("KOMU M 10, AUTO M 10, TRASA M 10");
