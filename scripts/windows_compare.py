@@ -29,6 +29,7 @@ every LF written as CR LF. The lines the tool writes itself (the handler's
 report) carry their own CR LF on both. Nothing else is normalised.
 
   scripts/windows_compare.py [--linux-build build/default] [--windows-build build/windows64]
+  scripts/windows_compare.py --windows-build build/windows --wine /usr/lib/wine/wine   (32-bit)
 """
 import argparse
 import concurrent.futures
@@ -45,7 +46,6 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-WINE = "/usr/lib/wine/wine64"
 # Exit codes of the tool: success, Quit or a fatal error, a refused option.
 TOOL_EXIT_CODES = (0, 1, 2)
 
@@ -82,8 +82,10 @@ def run_program(command, cwd, env, timeout):
 
 
 class Programs:
-    def __init__(self, linux, exe, wineprefix, timeout):
-        self.linux, self.exe, self.timeout = linux, exe, timeout
+    def __init__(self, linux, exe, wine, wineprefix, timeout):
+        self.linux, self.exe, self.wine, self.timeout = linux, exe, wine, timeout
+        # No display: under Wine the message box of a fatal error then has no
+        # window to wait in.
         self.linux_env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
         self.wine_env = dict(self.linux_env, WINEPREFIX=str(wineprefix), WINEDEBUG="-all")
 
@@ -91,7 +93,7 @@ class Programs:
         return run_program([str(self.linux)] + args, directory, self.linux_env, self.timeout)
 
     def run_windows(self, directory, args, timeout=None):
-        return run_program([WINE, str(self.exe)] + args, directory, self.wine_env,
+        return run_program([self.wine, str(self.exe)] + args, directory, self.wine_env,
                            timeout or self.timeout)
 
 
@@ -128,19 +130,18 @@ def corpus_cases(corpus, root):
 
 
 def set_immutable(path, on):
-    subprocess.run(["chattr", "+i" if on else "-i", str(path)], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """chattr +i or -i; False where the file system or the user cannot."""
+    if os.geteuid() != 0 or not shutil.which("chattr"):
+        return False
+    return subprocess.run(["chattr", "+i" if on else "-i", str(path)], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
 
 
 def make_read_only(path):
     """Read-only for everyone, root included (who writes past the mode bits):
-    the file is also made immutable then. False when it stays writable."""
+    as root the file is made immutable too. False when it stays writable."""
     path.chmod(path.stat().st_mode & ~0o222)
-    if os.geteuid() == 0 and shutil.which("chattr"):
-        try:
-            set_immutable(path, True)
-        except subprocess.CalledProcessError:
-            pass
+    set_immutable(path, True)
     try:
         with open(path, "r+b"):
             return False
@@ -149,8 +150,7 @@ def make_read_only(path):
 
 
 def release(path):
-    if os.geteuid() == 0 and shutil.which("chattr"):
-        set_immutable(path, False)
+    set_immutable(path, False)
     path.chmod(path.stat().st_mode | 0o200)
 
 
@@ -271,6 +271,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--linux-build", type=Path, default=ROOT / "build/default")
     parser.add_argument("--windows-build", type=Path, default=ROOT / "build/windows64")
+    parser.add_argument("--wine", default="/usr/lib/wine/wine64",
+                        help="Wine's loader for the build's programs (/usr/lib/wine/wine: 32-bit)")
     parser.add_argument("--corpus", type=Path, default=ROOT / "fuzz/corpus")
     parser.add_argument("--timeout", type=float, default=120,
                         help="seconds one run may take before it counts as a hang")
@@ -284,7 +286,8 @@ def main():
     for path in (linux, writer, exe):
         if not path.is_file():
             sys.exit(f"windows_compare: {path} is missing; build it first")
-    programs = Programs(linux.resolve(), exe.resolve(), options.windows_build.resolve() / "wine",
+    programs = Programs(linux.resolve(), exe.resolve(), options.wine,
+                        options.windows_build.resolve() / "wine",
                         options.timeout)
 
     work = Path(tempfile.mkdtemp(prefix="veskaro-compare-"))
