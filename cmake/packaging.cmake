@@ -4,7 +4,10 @@
 # to share/man/man1, compressed as Debian keeps them. Build the package with
 #   cmake --build <dir> && cpack --config <dir>/CPackConfig.cmake
 # (scripts/package_test.sh does this and proves that it installs and removes cleanly).
-include(GNUInstallDirs)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
+  return()
+endif()
 
 find_program(VK_GZIP gzip REQUIRED)
 set(vk_man_pages veskaro.1 veskaro-show.1)

@@ -28,3 +28,15 @@ if /usr/lib/wine/wine --version >/dev/null 2>&1; then
 else
   echo "32-bit programs cannot start on this kernel: the windows preset's tests are skipped"
 fi
+
+# The same tables give the same results from the Linux build and the 64-bit
+# .exe under Wine (the fuzz corpus too; the 32-bit .exe too where it can
+# start), and the shipped 32-bit ZIP holds the programs and the README. The
+# Linux programs come from build/default.
+[ -f build/default/build.ninja ] || cmake --preset default
+cmake --build --preset default --target veskaro write_compare_cases
+scripts/windows_compare.py
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  scripts/windows_compare.py --windows-build build/windows --wine /usr/lib/wine/wine
+fi
+scripts/windows_zip_test.sh i686

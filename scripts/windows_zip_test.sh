@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the Windows ZIP with CPack and checks what is inside: veskaro.exe and
+# veskaro-show.exe for the right machine, linked statically (they import
+# system DLLs only), the README and the copyright, nothing else. Where Wine
+# can start programs of that machine, the unpacked tool runs on the sample
+# table in the folder it was unpacked into, as the README tells a user to.
+#
+#   scripts/windows_zip_test.sh [i686|x86_64] [BUILD_DIR]
+#       (default: i686, the shipped build, in build/windows-zip-i686)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+arch="${1:-i686}"
+build="${2:-$root/build/windows-zip-$arch}"
+
+say() { echo "windows_zip_test: $*"; }
+fail() {
+  echo "windows_zip_test: FAILED: $*" >&2
+  exit 1
+}
+
+case "$arch" in
+  i686) machine="Intel 80386" format=PE32 wine=/usr/lib/wine/wine system=win32 ;;
+  x86_64) machine="x86-64" format="PE32+" wine=/usr/lib/wine/wine64 system=win64 ;;
+  *) fail "unknown machine $arch (i686 or x86_64)" ;;
+esac
+
+# Only the programs, without the tests, so that GoogleTest plays no part.
+say "building the ZIP in $build"
+cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/toolchains/mingw-w64-$arch.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+cmake --build "$build" -j2 --target veskaro veskaro-show
+rm -f "$build"/veskaro-*.zip
+(cd "$build" && cpack -G ZIP >/dev/null)
+zip="$build/veskaro-$(sed -n 's/^project(veskaro VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")-$system.zip"
+[ -f "$zip" ] || fail "CPack made no $(basename "$zip"): $(ls "$build"/*.zip 2>/dev/null)"
+say "made $(basename "$zip")"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unzip -q "$zip" -d "$work/unpacked"
+listing=$(cd "$work/unpacked" && find . -mindepth 1 | sort)
+expected=$'./README.txt\n./copyright.txt\n./veskaro-show.exe\n./veskaro.exe'
+[ "$listing" = "$expected" ] || fail "the ZIP holds"$'\n'"$listing"$'\n'"instead of"$'\n'"$expected"
+cmp -s "$work/unpacked/README.txt" "$root/README.md" || fail "README.txt is not the README"
+cmp -s "$work/unpacked/copyright.txt" "$root/cmake/debian/copyright" ||
+  fail "copyright.txt is not the copyright"
+
+for program in veskaro veskaro-show; do
+  exe="$work/unpacked/$program.exe"
+  kind=$(file -b "$exe")
+  [[ "$kind" == "$format executable (console) $machine"* ]] || fail "$program.exe is $kind"
+  # Self-contained: no C++ runtime, libgcc or threads DLL beside it is needed.
+  dlls=$("$arch-w64-mingw32-objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort)
+  for dll in $dlls; do
+    case "$dll" in
+      kernel32.dll | user32.dll | msvcrt.dll | advapi32.dll) ;;
+      *) fail "$program.exe needs $dll, which Windows does not have" ;;
+    esac
+  done
+done
+
+if "$wine" --version >/dev/null 2>&1; then
+  say "running the unpacked programs under Wine"
+  export WINEPREFIX="$build/wine" WINEDEBUG=-all
+  run() { (cd "$1" && shift && setsid -w "$wine" "$@" </dev/null); }
+  table="$work/table"
+  mkdir "$table"
+  cp "$root/sample/zo.dbf" "$root/sample/zo.dbt" "$work"/unpacked/*.exe "$table/"
+  # The first start of Wine creates its prefix and says so on standard error.
+  version=$(run "$table" veskaro.exe --version 2>/dev/null) || fail "veskaro.exe --version"
+  [[ "$version" == "veskaro "* ]] || fail "veskaro.exe --version printed: $version"
+  out=$(run "$table" veskaro.exe 2>&1) || fail "veskaro.exe on the sample table: $out"
+  [ -z "$out" ] || fail "veskaro.exe printed on a normal run: $out"
+  shown=$(run "$table" veskaro-show.exe --records 1 --fields KOMU,AUTO,TRASA)
+  grep -Eq '^ *1 +Praha - Brno +Novak, Brno'$'\r''?$' <<<"$shown" ||
+    fail "veskaro-show.exe does not show the exchanged first record: $shown"
+  mkdir "$work/empty"
+  status=0
+  run "$work/empty" "$work/unpacked/veskaro.exe" >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 1 ] && [ -f "$work/empty/error.log" ] ||
+    fail "veskaro.exe without a table: exit status $status, files: $(ls "$work/empty")"
+else
+  say "$wine cannot start programs on this kernel: the unpacked programs are not run"
+fi
+say "passed"
