@@ -83,7 +83,7 @@ bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
 
 uint32_t WorkArea::memoBlockOf(int fieldNumber) const {
   const FieldDesc& field = fields_[fieldNumber - 1];
-  const uint8_t* bytes = record_.data() + field.offset;
+  const uint8_t* bytes = recordBuffer() + field.offset;
   if (field.length == kBinaryBlockField) return dbf::ReadLE32(bytes);
   // Every digit counts, wherever it stands; blanks and other bytes are skipped.
   uint32_t block = 0;
@@ -96,7 +96,7 @@ uint32_t WorkArea::memoBlockOf(int fieldNumber) const {
 
 void WorkArea::putMemoBlock(int fieldNumber, uint32_t block) {
   const FieldDesc& field = fields_[fieldNumber - 1];
-  uint8_t* bytes = record_.data() + field.offset;
+  uint8_t* bytes = recordBuffer() + field.offset;
   if (field.length == kBinaryBlockField) {
     dbf::WriteLE32(bytes, block);
     return;

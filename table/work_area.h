@@ -97,8 +97,8 @@ class WorkArea {
   int fieldNumber(std::string_view name) const;  // 0 when there is no such field
 
   // Record buffer and position.
-  uint8_t* recordBuffer() { return record_.data(); }
-  const uint8_t* recordBuffer() const { return record_.data(); }
+  uint8_t* recordBuffer() { return recordBytes_; }
+  const uint8_t* recordBuffer() const { return recordBytes_; }
   uint16_t recordLength() const { return recordLength_; }
   uint32_t recordNumber() const { return recordNumber_; }
   uint32_t recordCount();  // re-counted from the file size in shared use
@@ -160,6 +160,9 @@ class WorkArea {
   // Field values (defined by the field-values library).
   [[nodiscard]] bool GetValue(int fieldNumber, Value& out);
   [[nodiscard]] bool PutValue(int fieldNumber, const Value& value);
+  // The same for a field of fields(), its descriptor found once (FieldName).
+  [[nodiscard]] bool GetField(const FieldDesc& field, Value& out);
+  [[nodiscard]] bool PutField(const FieldDesc& field, const Value& value);
 
   // Relations to other work areas: closing all areas closes the targets last.
   void AddRelationTo(uint16_t targetArea) { relationTargets_.push_back(targetArea); }
@@ -251,6 +254,13 @@ class WorkArea {
 
   std::vector<FieldDesc> fields_;
   std::vector<uint8_t> record_;
+  // The record buffer: record_, or in exclusive use the window's own bytes of
+  // the record when the window holds it and has not held it back, so that a
+  // record is neither copied in from the window nor back into it. A record
+  // held back is loaded again (every move reloads) into record_, so that its
+  // held bytes stay as they were written back while it changes again.
+  uint8_t* recordBytes_ = nullptr;
+  void useOwnRecordBytes() { recordBytes_ = record_.data(); }
   RecordWindow window_;  // exclusive use only
   bool windowInUse_ = false;
   // The chain of calls under which the held records were written back: a
