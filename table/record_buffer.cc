@@ -74,6 +74,7 @@ bool WorkArea::ReadRecordBytes() {
 bool WorkArea::WriteRecordBytes() {
   // The records read ahead may include this one, as it was.
   window_.forgetReadAhead();
+  ++recordWrites_;
   const uint32_t written = FileWriteAt(tableFile_, recordBytes_, recordLength_,
                                        RecordOffset(recordNumber_));
   if (written == recordLength_) return true;
@@ -132,12 +133,27 @@ bool WorkArea::holdBackRecord() {
 }
 
 bool WorkArea::writeRecordInHand() {
+  if (inHandOnFile()) return true;
   if (!writeChangedRecord() || !WriteHeldRecords()) return false;
   dataWrites_.note();
+  if (!shared_) {
+    inHandWritten_.number = recordNumber_;
+    inHandWritten_.writes = recordWrites_;
+    inHandWritten_.bytes.assign(recordBytes_, recordBytes_ + recordLength_);
+  }
   return true;
 }
 
+// In exclusive use, the file holds what writeRecordInHand wrote as long as no
+// record has been written or held back since.
+bool WorkArea::inHandOnFile() const {
+  return !shared_ && inHandWritten_.number == recordNumber_ &&
+         inHandWritten_.writes == recordWrites_ && !window_.hasHeld() &&
+         std::memcmp(inHandWritten_.bytes.data(), recordBytes_, recordLength_) == 0;
+}
+
 bool WorkArea::writeHeld(bool firstOnly) {
+  ++recordWrites_;
   const uint64_t held = window_.heldBytes();
   const bool written = firstOnly ? window_.writeFirstHeld() : window_.writeHeld();
   flusher_.noteWritten(held - window_.heldBytes());

@@ -153,6 +153,7 @@ bool WorkArea::Open(const OpenRequest& request) {
 
   record_.assign(recordLength_, ' ');
   useOwnRecordBytes();
+  inHandWritten_ = {};
   bufferValid_ = false;
   recordCount_ = ComputeRecordCount();
   if (LastFileError() != 0) {
@@ -366,6 +367,7 @@ bool WorkArea::closeMemoLayer() {
     const uint16_t code = LastFileError();
     memoFile_ = kNoFile;
     memoSizeKnown_ = false;
+    memoAhead_.detach();
     if (code != 0 && memoWrites_.sinceOpen) return raiseFileWriteError(memoFileName_, code);
   }
   return true;

@@ -36,6 +36,7 @@
 #include "table/drivers.h"
 #include "table/field_desc.h"
 #include "table/lock_scheme.h"
+#include "table/memo_read_ahead.h"
 #include "table/record_window.h"
 #include "base/value.h"
 
@@ -202,8 +203,10 @@ class WorkArea {
   [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
   [[nodiscard]] bool writeChangedRecord();
   // The changed record in hand to the file now, after the held ones; it
-  // stays changed, as its stores go on.
+  // stays changed, as its stores go on. Nothing is written when the file
+  // already holds these bytes from the last call.
   [[nodiscard]] bool writeRecordInHand();
+  bool inHandOnFile() const;
   [[nodiscard]] bool writeBackAll();
   // The window's held records (all, or only the first), counted for the flusher.
   [[nodiscard]] bool writeHeld(bool firstOnly = false);
@@ -224,7 +227,14 @@ class WorkArea {
   [[nodiscard]] bool memoLength(uint32_t block, std::size_t& length);
   bool raiseMemoReadError();  // always false
   [[nodiscard]] bool memoFileSize(uint64_t& size);
-  void noteMemoWritten(uint64_t end);  // a write reached this offset
+  void noteMemoWritten(const void* bytes, uint32_t count, uint64_t offset);
+  // One read of the memo file, of which `got` bytes are valid: all there
+  // are (Done), fewer than asked from the file (Short: the end of the file,
+  // or cut short), or none (Failed).
+  enum class MemoRead : uint8_t { Done, Short, Failed };
+  [[nodiscard]] MemoRead readMemoAt(void* into, uint32_t size, uint64_t offset, uint32_t& got);
+  // Whether the read was refused or cut short before the end of the file.
+  bool memoReadFailed(MemoRead read, uint64_t offset, uint32_t got) const;
 
   const uint16_t number_;
   const TableDriver& driver_;
@@ -295,6 +305,16 @@ class WorkArea {
   WriteMarks memoWrites_;
   uint64_t memoSize_ = 0;  // exclusive use: learned once, then followed
   bool memoSizeKnown_ = false;
+  MemoReadAhead memoAhead_;  // exclusive use only
+  // Calls that wrote records to the table file, and the record in hand as
+  // writeRecordInHand last wrote it (number 0: none).
+  uint64_t recordWrites_ = 0;
+  struct RecordWritten {
+    uint32_t number = 0;
+    uint64_t writes = 0;
+    std::vector<uint8_t> bytes;
+  };
+  RecordWritten inHandWritten_;
 
   // Shared use.
   bool fileLocked_ = false;
