@@ -3,6 +3,7 @@
 //
 //   veskaro_bench [--sizes 100000,1000000,5000000] [--memo-sizes 10000,100000]
 //                 [--memo-text 200,2000] [--rounds 3] [--tool PATH] [--dir DIR]
+//                 [--instructions 100000]
 //   veskaro_bench --generate N [--memo-text T] --dir DIR
 //
 // The second form only writes a table of N records into DIR (a memo table
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -34,6 +36,7 @@ struct Options {
   std::vector<uint32_t> memoTexts{200, 2000};
   int rounds = 5;
   uint32_t generate = 0;
+  uint32_t instructionRecords = 100000;  // 0: the instructions are not counted
   bool memoTextGiven = false;
   fs::path tool = VESKARO_TOOL_PATH;
   fs::path dir;
@@ -65,6 +68,8 @@ Options ParseOptions(int argc, char** argv) {
       options.rounds = std::max(1, std::stoi(value));
     } else if (arg == "--generate") {
       options.generate = static_cast<uint32_t>(std::stoul(value));
+    } else if (arg == "--instructions") {
+      options.instructionRecords = static_cast<uint32_t>(std::stoul(value));
     } else if (arg == "--tool") {
       options.tool = value;
     } else if (arg == "--dir") {
@@ -152,6 +157,7 @@ struct MemoFigures {
   uint32_t records = 0;
   uint32_t textLength = 0;
   double tool = 0;
+  double ratio = 0;  // the median of the rounds' ratios
 };
 
 MemoFigures MeasureMemoTable(const Options& options, uint32_t records, uint32_t textLength) {
@@ -163,7 +169,7 @@ MemoFigures MeasureMemoTable(const Options& options, uint32_t records, uint32_t 
   const fs::path dbtCopy = dir / "zo.dbt.orig";
   fs::copy_file(table.dbf, dbfCopy);
   fs::copy_file(table.dbt, dbtCopy);
-  std::vector<double> raw, tool;
+  std::vector<double> raw, tool, ratio;
   ToolRun last;
   for (int round = 0; round < options.rounds; ++round) {
     RestoreFile(dbfCopy, table.dbf);
@@ -171,17 +177,18 @@ MemoFigures MeasureMemoTable(const Options& options, uint32_t records, uint32_t 
     raw.push_back(RawPass({table.dbf, table.dbt}));
     last = CheckedRun(options, dir);
     tool.push_back(last.seconds);
+    ratio.push_back(tool.back() / raw.back());
   }
   CheckExchange(table, 1, 0);
   const double seconds = Median(tool);
-  std::printf("%10u %9u %9.1f %9.1f %12.3f %10.3f %9.1f %10.1f %10.2f %10.2f\n", records,
+  std::printf("%10u %9u %9.1f %9.1f %12.3f %10.3f %8.2fx %9.1f %10.1f %10.3f %10.2f\n", records,
               textLength, Megabytes(table.bytes), Megabytes(table.memoBytesMoved), Median(raw),
-              seconds, seconds * 1e9 / AsDouble(table.memoBytesMoved),
+              seconds, Median(ratio), seconds * 1e9 / AsDouble(table.memoBytesMoved),
               KbToMb(last.peakResidentKb), AsDouble(last.readCalls) / records,
               AsDouble(last.writeCalls) / records);
   std::fflush(stdout);
   fs::remove_all(dir);
-  return {records, textLength, seconds};
+  return {records, textLength, seconds, Median(ratio)};
 }
 
 // A run on one record is process creation, start-up, one record and the
@@ -204,12 +211,59 @@ void MeasureStartup(const Options& options) {
   fs::remove_all(dir);
 }
 
-void PrintTargets(const std::vector<Figures>& figures, const std::vector<MemoFigures>& memo) {
+// The tool's own instructions per record, which do not move with the
+// machine's load: callgrind's count of a run on N records less that of a run
+// on one record (start-up, open and close), over N - 1. Each table has had
+// one run before, as the timed ones have. -1 without valgrind.
+double InstructionsPerRecord(const Options& options) {
+  if (options.instructionRecords < 2 ||
+      std::system("command -v valgrind >/dev/null 2>&1") != 0) {
+    return -1;
+  }
+  const auto count = [&](uint32_t records) -> double {
+    const fs::path dir = options.dir / ("instructions" + std::to_string(records));
+    fs::create_directories(dir);
+    (void)WriteTable(dir, {records, false, 0});
+    (void)CheckedRun(options, dir);
+    const fs::path report = dir / "callgrind.txt";
+    const std::string command = "cd '" + dir.string() +
+                                "' && valgrind --tool=callgrind --callgrind-out-file=/dev/null '" +
+                                options.tool.string() + "' </dev/null >/dev/null 2>'" +
+                                report.string() + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("callgrind run failed");
+    std::ifstream in(report);
+    double collected = -1;
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t at = line.find("Collected : ");
+      if (at == std::string::npos) continue;
+      std::string digits = line.substr(at + 12);  // with thousands separators
+      std::erase(digits, ',');
+      collected = std::stod(digits);
+    }
+    fs::remove_all(dir);
+    if (collected < 0) throw std::runtime_error("no count in callgrind's report");
+    return collected;
+  };
+  const uint32_t records = options.instructionRecords;
+  return (count(records) - count(1)) / (records - 1);
+}
+
+void PrintTargets(const std::vector<Figures>& figures, const std::vector<MemoFigures>& memo,
+                  double instructions) {
   std::printf("\nTargets:\n");
   for (const Figures& f : figures) {
     if (f.records < 1000000) continue;
-    std::printf("  %u records: tool / raw pass %.2fx (target at most 1.5x): %s\n", f.records,
-                f.ratio, f.ratio <= 1.5 ? "met" : "MISSED");
+    std::printf("  %u records: tool / raw pass %.2fx (target at most 1.2x): %s\n", f.records,
+                f.ratio, f.ratio <= 1.2 ? "met" : "MISSED");
+  }
+  if (instructions >= 0) {
+    std::printf("  the tool's own instructions per record: %.0f (target at most 400): %s\n",
+                instructions, instructions <= 400 ? "met" : "MISSED");
+  }
+  for (const MemoFigures& m : memo) {
+    std::printf("  memo texts of %u B, %u records: tool / raw pass %.2fx (target at most 3x): "
+                "%s\n",
+                m.textLength, m.records, m.ratio, m.ratio <= 3.0 ? "met" : "MISSED");
   }
   for (std::size_t i = 1; i < figures.size(); ++i) {
     const Figures& a = figures[i - 1];
@@ -280,9 +334,9 @@ int Measure(const Options& options) {
   if (!options.memoSizes.empty() && !options.memoTexts.empty()) {
     std::printf("\nMemo fields KOMU, AUTO, TRASA (texts in zo.dbt), medians of %d rounds:\n",
                 options.rounds);
-    std::printf("%10s %9s %9s %9s %12s %10s %9s %10s %10s %10s\n", "records", "text B",
-                "files MB", "moved MB", "raw+fsync s", "tool s", "ns/B", "peak MB", "reads/rec",
-                "writes/rec");
+    std::printf("%10s %9s %9s %9s %12s %10s %9s %9s %10s %10s %10s\n", "records", "text B",
+                "files MB", "moved MB", "raw+fsync s", "tool s", "ratio", "ns/B", "peak MB",
+                "reads/rec", "writes/rec");
     for (uint32_t text : options.memoTexts) {
       for (uint32_t records : options.memoSizes) {
         memoFigures.push_back(MeasureMemoTable(options, records, text));
@@ -290,7 +344,12 @@ int Measure(const Options& options) {
     }
   }
   MeasureStartup(options);
-  PrintTargets(figures, memoFigures);
+  const double instructions = InstructionsPerRecord(options);
+  if (instructions >= 0) {
+    std::printf("\nThe tool's own instructions per record (callgrind, %u records less 1): %.0f\n",
+                options.instructionRecords, instructions);
+  }
+  PrintTargets(figures, memoFigures, instructions);
   std::printf("\nload average at end: %s\n", Load().c_str());
   return 0;
 }

@@ -4,6 +4,7 @@
 // through PROCNAME, PROCLINE and PROCFILE.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,7 +17,16 @@ struct ProcLevel {
   std::string_view name;    // names are string literals: pushing a level never allocates
   uint16_t line = 0;
   std::string_view module;
-  bool operator==(const ProcLevel&) const = default;
+  bool operator==(const ProcLevel& other) const {
+    return line == other.line && SameText(name, other.name) && SameText(module, other.module);
+  }
+
+ private:
+  // The same literal is the same text: chains compared record after record
+  // (held writes) mostly differ, if at all, in a line, not in a name.
+  static bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.data() == b.data() || a == b);
+  }
 };
 
 // Defined here so that the levels an operation pushes and pops record after
@@ -37,6 +47,15 @@ class ProcChain {
   const ProcLevel* level(int n) const;
   int depth() const { return static_cast<int>(levels_.size()); }
   const std::vector<ProcLevel>& levels() const { return levels_; }
+  // Whether the chain is `levels`, compared from the innermost level, where
+  // chains of one procedure differ first.
+  bool is(const std::vector<ProcLevel>& levels) const {
+    if (levels.size() != levels_.size()) return false;
+    for (std::size_t n = levels_.size(); n-- > 0;) {
+      if (!(levels_[n] == levels[n])) return false;
+    }
+    return true;
+  }
   void swap(std::vector<ProcLevel>& levels) { levels_.swap(levels); }
   void clear() { levels_.clear(); }
 

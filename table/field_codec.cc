@@ -92,13 +92,6 @@ Value DecodeDouble(const FieldDesc& field, const uint8_t* bytes) {
 // ---------------------------------------------------------------------------
 // Writing
 
-void EncodeCharacter(const FieldDesc& field, const std::string& text, uint8_t* bytes) {
-  const size_t length = field.length;
-  const size_t copied = text.size() < length ? text.size() : length;
-  if (copied > 0) std::memcpy(bytes, text.data(), copied);
-  if (copied < length) std::memset(bytes + copied, ' ', length - copied);
-}
-
 void EncodeDate(const FieldDesc& field, int32_t day, uint8_t* bytes) {
   if (field.length == kDateBinaryLength) {
     WriteLittleEndian(static_cast<uint32_t>(day), kDateBinaryLength, bytes);
@@ -139,26 +132,16 @@ void EncodeDouble(const Value& value, uint8_t* bytes) {
   WriteLittleEndian(bits, kDoubleLength, bytes);
 }
 
-// Out of line, so that the temporaries of a new value weigh only on the reads
-// that make one, not on every read of a text into a text.
-[[gnu::noinline]] void DecodeAnew(const FieldDesc& field, const uint8_t* bytes, Value& out) {
-  out = DecodeField(field, bytes);
-}
-
 }  // namespace
 
-void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out) {
+void DecodeFieldInto(const FieldDesc& field, const uint8_t* bytes, Value& out) {
   if (field.kind != FieldKind::Character || !out.isText()) {
-    DecodeAnew(field, bytes, out);
+    out = DecodeField(field, bytes);
     return;
   }
-  // A text value has nothing but its bytes and the memo mark. A text of the
-  // field's width already there is overwritten in place.
-  if (out.text.size() == field.length) {
-    std::memcpy(out.text.data(), bytes, field.length);
-  } else {
-    out.text.assign(AsText(bytes, field.length));
-  }
+  // A text value has nothing but its bytes and the memo mark; this one gets
+  // the field's width.
+  out.text.assign(AsText(bytes, field.length));
   out.memo = false;
 }
 
@@ -184,13 +167,7 @@ Value DecodeField(const FieldDesc& field, const uint8_t* bytes) {
   return Value::Nil();
 }
 
-EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes) {
-  // The kind of nearly every store, tested before the jump of the switch.
-  if (field.kind == FieldKind::Character) {
-    if (!value.isText()) return EncodeResult::TypeError;
-    EncodeCharacter(field, value.text, bytes);
-    return EncodeResult::Written;
-  }
+EncodeResult EncodeOtherKinds(const FieldDesc& field, const Value& value, uint8_t* bytes) {
   switch (field.kind) {
     case FieldKind::Numeric:
       if (!value.isNumber()) return EncodeResult::TypeError;
@@ -213,7 +190,7 @@ EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* by
       if (!value.isNumber()) return EncodeResult::TypeError;
       EncodeDouble(value, bytes);
       return EncodeResult::Written;
-    case FieldKind::Character:  // above
+    case FieldKind::Character:  // EncodeField's own
     case FieldKind::Memo:       // the memo layer's business
       break;
   }

@@ -4,7 +4,10 @@
 // is raised; the caller raises what the result reports.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "table/field_desc.h"
 #include "base/value.h"
@@ -21,7 +24,17 @@ namespace vk {
 Value DecodeField(const FieldDesc& field, const uint8_t* bytes);
 // The same into an existing value: a text goes into the storage the value
 // already has, so reading a field record after record allocates nothing.
-void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out);
+// A Character field read into a text of its width, as a field read record
+// after record is, only has its bytes copied over the text's, here inline.
+void DecodeFieldInto(const FieldDesc& field, const uint8_t* bytes, Value& out);
+inline void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out) {
+  if (field.kind == FieldKind::Character && out.isText() && out.text.size() == field.length) {
+    std::memcpy(out.text.data(), bytes, field.length);
+    out.memo = false;
+    return;
+  }
+  DecodeFieldInto(field, bytes, out);
+}
 
 enum class EncodeResult : uint8_t {
   Written,
@@ -29,7 +42,18 @@ enum class EncodeResult : uint8_t {
   WidthError,  // too wide: a Numeric field holds stars, an Integer field is unchanged
 };
 
-// Writes the value into the field.length bytes at `bytes`.
-EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes);
+// Writes the value into the field.length bytes at `bytes`. A text into a
+// Character field, nearly every store, is inline: its bytes, then blanks.
+EncodeResult EncodeOtherKinds(const FieldDesc& field, const Value& value, uint8_t* bytes);
+inline EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes) {
+  if (field.kind != FieldKind::Character) return EncodeOtherKinds(field, value, bytes);
+  if (!value.isText()) return EncodeResult::TypeError;
+  const std::size_t length = field.length;
+  const std::size_t copied = std::min(value.text.size(), length);
+  // Skipped when empty: a call costs more than the test.
+  if (copied != 0) std::memcpy(bytes, value.text.data(), copied);
+  if (copied != length) std::memset(bytes + copied, ' ', length - copied);
+  return EncodeResult::Written;
+}
 
 }  // namespace vk

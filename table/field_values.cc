@@ -37,6 +37,10 @@ void RewriteDeletionFlag(WorkArea& area) {
   area.recordBuffer()[0] = area.deleted() ? '*' : ' ';
 }
 
+int NumberOf(const WorkArea& area, const FieldDesc& field) {
+  return static_cast<int>(&field - area.fields().data()) + 1;
+}
+
 enum class StoreStart : uint8_t { Failed, NoRecord, Ready };
 
 // Loads the record and marks it changed before any byte of it changes.
@@ -67,13 +71,13 @@ const FieldDesc* FieldAt(const WorkArea& area, int fieldNumber) {
 }
 
 bool ReadField(FieldName& name, Value& value) {
-  const FieldName::Found field = name.find();
-  return field.number != 0 && field.area->GetValue(field.number, value);
+  const FieldName::Found found = name.find();
+  return found.field != nullptr && found.area->GetField(*found.field, value);
 }
 
 bool StoreOnce(FieldName& name, const Value& value) {
-  const FieldName::Found field = name.find();
-  return field.number != 0 && field.area->PutValue(field.number, value);
+  const FieldName::Found found = name.find();
+  return found.field != nullptr && found.area->PutField(*found.field, value);
 }
 
 Error NoVariableError(std::string_view name) {
@@ -81,9 +85,10 @@ Error NoVariableError(std::string_view name) {
                           std::string(name), 0, kCanRetry);
 }
 
-// A name that stands for no field is raised until a retry finds one. Out of
-// line, so that a read or store that finds its field pays nothing for this.
-[[gnu::noinline]] void ReadNameRetrying(FieldName& name, Value& value) {
+}  // namespace
+
+// A name that stands for no field is raised until a retry finds one.
+void ReadNameRetrying(FieldName& name, Value& value) {
   // Then a variable of that name: the tool defines none.
   Error error = NoVariableError(name.name());  // one record for every retry, so that Tries counts them
   for (;;) {
@@ -95,7 +100,7 @@ Error NoVariableError(std::string_view name) {
   }
 }
 
-[[gnu::noinline]] void StoreFieldRetrying(FieldName& name, const Value& value) {
+void StoreFieldRetrying(FieldName& name, const Value& value) {
   Error error = NoVariableError(name.name());
   for (;;) {
     if (launchError(error) != ErrorAction::Retry) return;
@@ -103,30 +108,35 @@ Error NoVariableError(std::string_view name) {
   }
 }
 
-}  // namespace
-
 bool WorkArea::GetValue(int fieldNumber, Value& out) {
   const FieldDesc* field = FieldAt(*this, fieldNumber);
-  if (field == nullptr || !LoadRecord()) return false;
-  if (field->kind == FieldKind::Memo) {
-    out = Value::Text(ReadMemo(fieldNumber), true);
-  } else {
-    DecodeField(*field, recordBuffer() + field->offset, out);
-  }
-  return true;
+  return field != nullptr && GetField(*field, out);
 }
 
 bool WorkArea::PutValue(int fieldNumber, const Value& value) {
   const FieldDesc* field = FieldAt(*this, fieldNumber);
-  if (field == nullptr) return false;
-  if (field->kind == FieldKind::Memo) return PutMemoValue(*this, fieldNumber, value);
+  return field != nullptr && PutField(*field, value);
+}
+
+bool WorkArea::GetField(const FieldDesc& field, Value& out) {
+  if (!LoadRecord()) return false;
+  if (field.kind == FieldKind::Memo) {
+    out = Value::Text(ReadMemo(NumberOf(*this, field)), true);
+  } else {
+    DecodeField(field, recordBytes_ + field.offset, out);
+  }
+  return true;
+}
+
+bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
+  if (field.kind == FieldKind::Memo) return PutMemoValue(*this, NumberOf(*this, field), value);
 
   // A record already changed is loaded, positioned and marked.
   if (!recordChanged_) {
     const StoreStart start = StartStore(*this);
     if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
   }
-  switch (EncodeField(*field, value, recordBuffer() + field->offset)) {
+  switch (EncodeField(field, value, recordBytes_ + field.offset)) {
     case EncodeResult::Written:
       RewriteDeletionFlag(*this);
       break;
@@ -144,7 +154,11 @@ FieldName::Found FieldName::findAgain() {
   const uint64_t changes = WorkAreaChanges();
   // The first field of that name, in descriptor order, of the current work area.
   WorkArea* area = CurrentArea();
-  found_ = area != nullptr && area->isOpen() ? Found{area, area->fieldNumber(name_)} : Found{};
+  found_ = {};
+  if (area != nullptr && area->isOpen()) {
+    const int number = area->fieldNumber(name_);
+    if (number != 0) found_ = Found{area, number, &area->fields()[static_cast<size_t>(number) - 1]};
+  }
   changesSeen_ = changes;
   return found_;
 }
@@ -156,19 +170,9 @@ Value ReadName(std::string_view name) {
   return value;
 }
 
-void ReadName(FieldName& name, Value& value) {
-  if (ReadField(name, value)) return;
-  ReadNameRetrying(name, value);
-}
-
 void StoreField(std::string_view name, const Value& value) {
   FieldName field(name);
   StoreField(field, value);
-}
-
-void StoreField(FieldName& name, const Value& value) {
-  if (StoreOnce(name, value)) return;
-  StoreFieldRetrying(name, value);
 }
 
 }  // namespace vk

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/value.h"
+#include "table/field_desc.h"
 #include "table/work_areas.h"
 
 namespace vk {
@@ -22,11 +23,13 @@ class FieldName {
   explicit constexpr FieldName(std::string_view name) : name_(name) {}
   std::string_view name() const { return name_; }
 
-  // The current work area and the number of its first field of this name;
-  // number 0 when no table is open there or it has no such field.
+  // The current work area and its first field of this name, by number and
+  // descriptor; number 0 and no descriptor when no table is open there or it
+  // has no such field.
   struct Found {
     WorkArea* area = nullptr;
     int number = 0;
+    const FieldDesc* field = nullptr;
   };
   Found find() { return changesSeen_ == WorkAreaChanges() ? found_ : findAgain(); }
 
@@ -50,5 +53,24 @@ void ReadName(FieldName& name, Value& value);
 // does not exist" is raised with the name as operation until a retry succeeds.
 void StoreField(std::string_view name, const Value& value);
 void StoreField(FieldName& name, const Value& value);
+
+// What a read or store does when its name finds no field, or the store is
+// refused: raising and retrying, out of line.
+void ReadNameRetrying(FieldName& name, Value& value);
+void StoreFieldRetrying(FieldName& name, const Value& value);
+
+// Inline, so that a read or store whose name finds its field costs the
+// procedure one call, into the work area.
+inline void ReadName(FieldName& name, Value& value) {
+  const FieldName::Found found = name.find();
+  if (found.field != nullptr && found.area->GetField(*found.field, value)) return;
+  ReadNameRetrying(name, value);
+}
+
+inline void StoreField(FieldName& name, const Value& value) {
+  const FieldName::Found found = name.find();
+  if (found.field != nullptr && found.area->PutField(*found.field, value)) return;
+  StoreFieldRetrying(name, value);
+}
 
 }  // namespace vk

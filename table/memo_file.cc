@@ -78,12 +78,13 @@ bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
   memoFile_ = handle;
   memoFileName_ = resolved;
   memoSizeKnown_ = false;
+  memoAhead_.attach(handle);
   return true;
 }
 
 uint32_t WorkArea::memoBlockOf(int fieldNumber) const {
   const FieldDesc& field = fields_[fieldNumber - 1];
-  const uint8_t* bytes = record_.data() + field.offset;
+  const uint8_t* bytes = recordBuffer() + field.offset;
   if (field.length == kBinaryBlockField) return dbf::ReadLE32(bytes);
   // Every digit counts, wherever it stands; blanks and other bytes are skipped.
   uint32_t block = 0;
@@ -96,7 +97,7 @@ uint32_t WorkArea::memoBlockOf(int fieldNumber) const {
 
 void WorkArea::putMemoBlock(int fieldNumber, uint32_t block) {
   const FieldDesc& field = fields_[fieldNumber - 1];
-  uint8_t* bytes = record_.data() + field.offset;
+  uint8_t* bytes = recordBuffer() + field.offset;
   if (field.length == kBinaryBlockField) {
     dbf::WriteLE32(bytes, block);
     return;
@@ -125,7 +126,26 @@ bool WorkArea::memoFileSize(uint64_t& size) {
   return true;
 }
 
-void WorkArea::noteMemoWritten(uint64_t end) { memoSize_ = std::max(memoSize_, end); }
+void WorkArea::noteMemoWritten(const void* bytes, uint32_t count, uint64_t offset) {
+  memoSize_ = std::max(memoSize_, offset + count);
+  memoAhead_.noteWrite(bytes, count, offset);
+}
+
+// In exclusive use from the read-ahead, whose reads know where the file ends;
+// in shared use, or while the size cannot be learned, from the file.
+WorkArea::MemoRead WorkArea::readMemoAt(void* into, uint32_t size, uint64_t offset,
+                                        uint32_t& got) {
+  uint64_t fileSize = 0;
+  if (!shared_ && memoFileSize(fileSize)) {
+    return memoAhead_.read(into, size, offset, fileSize, got) ? MemoRead::Done : MemoRead::Failed;
+  }
+  got = FileReadAt(memoFile_, into, size, offset);
+  return got == size ? MemoRead::Done : MemoRead::Short;
+}
+
+bool WorkArea::memoReadFailed(MemoRead read, uint64_t offset, uint32_t got) const {
+  return read == MemoRead::Failed || (read == MemoRead::Short && ReadCutShort(memoFile_, offset, got));
+}
 
 bool WorkArea::raiseMemoReadError() {
   Error error = MakeAreaError(area_errors::kReadError, area_errors::kReadErrorSub, memoFileName_,
@@ -141,8 +161,9 @@ bool WorkArea::memoLength(uint32_t block, std::size_t& length) {
   length = 0;
   uint8_t piece[kMemoBlockSize];
   for (uint64_t offset = BlockOffset(block);; offset += kMemoBlockSize) {
-    const uint32_t got = FileReadAt(memoFile_, piece, kMemoBlockSize, offset);
-    if (got < kMemoBlockSize && ReadCutShort(memoFile_, offset, got)) return raiseMemoReadError();
+    uint32_t got = 0;
+    const MemoRead read = readMemoAt(piece, kMemoBlockSize, offset, got);
+    if (memoReadFailed(read, offset, got)) return raiseMemoReadError();
     const uint8_t* end = std::find(piece, piece + got, kTextEnd);
     length += static_cast<std::size_t>(end - piece);
     if (got < kMemoBlockSize || end != piece + got) return true;
@@ -171,10 +192,11 @@ std::string WorkArea::ReadMemo(int fieldNumber) {
   uint64_t offset = BlockOffset(block);
   std::string text;
   for (;;) {
-    const uint32_t got = FileReadAt(memoFile_, into, static_cast<uint32_t>(piece), offset);
+    uint32_t got = 0;
+    const MemoRead read = readMemoAt(into, static_cast<uint32_t>(piece), offset, got);
     const char* end = std::find(into, into + got, static_cast<char>(kTextEnd));
     const bool marked = end != into + got;
-    if (!marked && got < piece && ReadCutShort(memoFile_, offset, got)) {
+    if (!marked && memoReadFailed(read, offset, got)) {
       (void)raiseMemoReadError();
       return {};
     }
@@ -248,13 +270,15 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   const uint32_t written =
       FileWriteAt(memoFile_, data.data(), static_cast<uint32_t>(data.size()), BlockOffset(block));
   memoWrites_.note();
-  noteMemoWritten(BlockOffset(block) + written);
+  noteMemoWritten(data.data(), written, BlockOffset(block));
   if (written < data.size()) return writeError();
 
   if (append) {
     uint8_t header[4];
     dbf::WriteLE32(header, static_cast<uint32_t>(block + BlocksTaken(text.size())));
-    if (FileWriteAt(memoFile_, header, sizeof header, 0) < sizeof header) return writeError();
+    const uint32_t headerWritten = FileWriteAt(memoFile_, header, sizeof header, 0);
+    noteMemoWritten(header, headerWritten, 0);
+    if (headerWritten < sizeof header) return writeError();
   }
   putMemoBlock(fieldNumber, block);
   return true;

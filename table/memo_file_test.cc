@@ -323,6 +323,30 @@ TEST_F(MemoFile, OneReadPerTextAndTheSizeOnceInExclusiveUse) {
   }
 }
 
+// In exclusive use texts are read from a read-ahead of the memo file, which
+// the area's own writes keep the same as the file: a text rewritten in place,
+// an appended one and one cut short read back as written, without a call.
+TEST_F(MemoFile, TheReadAheadReadsBackWhatTheAreaWrote) {
+  ScriptedHandler handler({});
+  ASSERT_NO_FATAL_FAILURE(OpenOneText(Pattern(1300), /*shared=*/false));
+  WorkArea& area = *Area();
+  FaultFileSystem counter(platform::Files());
+  {
+    platform::ScopedFileSystem guard(counter);
+    EXPECT_EQ(area.ReadMemo(1), Pattern(1300));
+    const char* texts[] = {"in place", "", "again in place"};
+    for (const char* text : texts) {
+      ASSERT_TRUE(area.WriteMemo(1, Pattern(600)));  // appended
+      EXPECT_EQ(area.ReadMemo(1), Pattern(600));
+      ASSERT_TRUE(area.WriteMemo(1, text));          // over its first block, or none
+      EXPECT_EQ(area.ReadMemo(1), text);
+      EXPECT_EQ(area.MemoLength(1), std::string(text).size());
+    }
+    EXPECT_EQ(counter.calls(FileOp::ReadAt), 1);
+  }
+  CloseAllWorkAreas();
+}
+
 TEST_F(MemoFile, SharedUseHoldsTheMemoLockForEachReadAndWriteOnly) {
   for (const bool shared : {false, true}) {
     SCOPED_TRACE(shared ? "shared" : "exclusive");

@@ -150,9 +150,9 @@ bool WorkArea::setDeleted(bool deleted) {
   if (!positioned_) return true;
   if (!recordChanged_ && !MarkRecordChanged()) return false;
   if (encryptedMark_) {
-    record_[0] = deleted ? 'D' : 'E';
+    recordBytes_[0] = deleted ? 'D' : 'E';
   } else {
-    record_[0] = deleted ? '*' : ' ';
+    recordBytes_[0] = deleted ? '*' : ' ';
   }
   deleted_ = deleted;
   return true;

@@ -37,7 +37,7 @@ bool WorkArea::loadRecord() {
   if (!ReadRecordBytes()) return false;
   positioned_ = true;
   bufferValid_ = true;
-  const uint8_t flag = record_[0];
+  const uint8_t flag = recordBytes_[0];
   encryptedMark_ = dbf::FlagHasEncryptedMark(flag);
   deleted_ = dbf::FlagMeansDeleted(flag);
   return true;
@@ -52,10 +52,16 @@ bool WorkArea::ReadRecordBytes() {
       (void)window_.fill(recordNumber_, recordCount_);
     }
     if (window_.holds(recordNumber_)) {
-      std::memcpy(record_.data(), window_.record(recordNumber_), recordLength_);
+      if (window_.isHeld(recordNumber_)) {
+        std::memcpy(record_.data(), window_.record(recordNumber_), recordLength_);
+        useOwnRecordBytes();
+      } else {
+        recordBytes_ = window_.record(recordNumber_);
+      }
       return true;
     }
   }
+  useOwnRecordBytes();
   const uint32_t got = FileReadAt(tableFile_, record_.data(), recordLength_,
                                   RecordOffset(recordNumber_));
   if (got == recordLength_) return true;
@@ -68,7 +74,8 @@ bool WorkArea::ReadRecordBytes() {
 bool WorkArea::WriteRecordBytes() {
   // The records read ahead may include this one, as it was.
   window_.forgetReadAhead();
-  const uint32_t written = FileWriteAt(tableFile_, record_.data(), recordLength_,
+  ++recordWrites_;
+  const uint32_t written = FileWriteAt(tableFile_, recordBytes_, recordLength_,
                                        RecordOffset(recordNumber_));
   if (written == recordLength_) return true;
   return raiseFileWriteError(tableFileName_, LastFileError());
@@ -116,22 +123,37 @@ bool WorkArea::writeChangedRecord() {
 bool WorkArea::holdBackRecord() {
   // The records of a held run were written back under one chain of calls,
   // so that a failure found when they are written is raised as theirs.
-  if (window_.hasHeld() && Procs().levels() != heldChain_ && !WriteHeldRecords()) return false;
-  if (!window_.holdBack(recordNumber_, record_.data())) {
+  if (window_.hasHeld() && !Procs().is(heldChain_) && !WriteHeldRecords()) return false;
+  if (!window_.holdBack(recordNumber_, recordBytes_)) {
     // Not next to the held run: that run goes first, then this record starts another.
-    if (!WriteHeldRecords() || !window_.holdBack(recordNumber_, record_.data())) return false;
+    if (!WriteHeldRecords() || !window_.holdBack(recordNumber_, recordBytes_)) return false;
   }
   if (window_.firstHeld() == recordNumber_) heldChain_ = Procs().levels();
   return true;
 }
 
 bool WorkArea::writeRecordInHand() {
+  if (inHandOnFile()) return true;
   if (!writeChangedRecord() || !WriteHeldRecords()) return false;
   dataWrites_.note();
+  if (!shared_) {
+    inHandWritten_.number = recordNumber_;
+    inHandWritten_.writes = recordWrites_;
+    inHandWritten_.bytes.assign(recordBytes_, recordBytes_ + recordLength_);
+  }
   return true;
 }
 
+// In exclusive use, the file holds what writeRecordInHand wrote as long as no
+// record has been written or held back since.
+bool WorkArea::inHandOnFile() const {
+  return !shared_ && inHandWritten_.number == recordNumber_ &&
+         inHandWritten_.writes == recordWrites_ && !window_.hasHeld() &&
+         std::memcmp(inHandWritten_.bytes.data(), recordBytes_, recordLength_) == 0;
+}
+
 bool WorkArea::writeHeld(bool firstOnly) {
+  ++recordWrites_;
   const uint64_t held = window_.heldBytes();
   const bool written = firstOnly ? window_.writeFirstHeld() : window_.writeHeld();
   flusher_.noteWritten(held - window_.heldBytes());
@@ -162,6 +184,7 @@ bool WorkArea::WriteHeldRecords() {
 void WorkArea::rollBackToFirstHeld() {
   const uint32_t failed = window_.firstHeld();
   std::memcpy(record_.data(), window_.record(failed), recordLength_);
+  useOwnRecordBytes();
   window_.dropRecords();
   recordNumber_ = failed;
   positioned_ = true;

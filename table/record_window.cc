@@ -92,8 +92,8 @@ void RecordWindow::forgetReadAhead() {
 bool RecordWindow::holdBack(uint32_t recordNumber, const uint8_t* bytes) {
   if (!holds(recordNumber)) return false;
   if (hasHeld() && (recordNumber < heldFirst_ || recordNumber > heldEnd_)) return false;
-  std::memcpy(bytes_.data() + static_cast<std::size_t>(recordNumber - first_) * recordLength_,
-              bytes, recordLength_);
+  uint8_t* kept = bytes_.data() + static_cast<std::size_t>(recordNumber - first_) * recordLength_;
+  if (kept != bytes) std::memcpy(kept, bytes, recordLength_);  // else changed in place
   if (!hasHeld()) heldFirst_ = recordNumber;
   heldEnd_ = std::max(heldEnd_, recordNumber + 1);
   return true;

@@ -64,6 +64,12 @@ class RecordWindow {
   const uint8_t* record(uint32_t recordNumber) const {
     return bytes_.data() + static_cast<std::size_t>(recordNumber - first_) * recordLength_;
   }
+  // The bytes of a record the window holds, which a work area may change in
+  // place as its record buffer until it holds the record back. Valid until
+  // the next fill or drop.
+  uint8_t* record(uint32_t recordNumber) {
+    return bytes_.data() + static_cast<std::size_t>(recordNumber - first_) * recordLength_;
+  }
 
   // Holds records from `recordNumber` on, at most up to `lastRecord`: those
   // read ahead when they start there, else read with one call; then starts
@@ -74,8 +80,9 @@ class RecordWindow {
   // Waits for a read ahead under way and drops what it read.
   void forgetReadAhead();
 
-  // Keeps the record's bytes as written back. False when the window does not
-  // hold the record or it does not join the held run; nothing changes then.
+  // Keeps the record's bytes as written back (they may be the window's own,
+  // changed in place). False when the window does not hold the record or it
+  // does not join the held run; nothing changes then.
   [[nodiscard]] bool holdBack(uint32_t recordNumber, const uint8_t* bytes);
 
   bool hasHeld() const { return heldEnd_ > heldFirst_; }

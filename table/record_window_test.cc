@@ -193,6 +193,33 @@ TEST_F(RecordWindowTest, AHandlerFindsEveryRecordLeftBeforeInTheFile) {
   EXPECT_EQ(InFile(seen, current + 1), Original(current + 1));
 }
 
+// The record buffer is the window's own bytes, but not those of a record held
+// back: changed again after a write-back that stays on it, the record reaches
+// the file as it was written back, as when written on its own.
+TEST_F(RecordWindowTest, ARecordChangedAgainAfterItsWriteBackLeavesTheWrittenBytes) {
+  const uint32_t records = 2 * kPerWindow;
+  const uint32_t current = kPerWindow + 100;
+  Numbered(records).writeTo(Path("zo.dbf"));
+  std::string seen;
+  ScriptedHandler handler({HandlerAnswer::Run([&](const Error&) -> std::optional<Value> {
+    seen = TableFile();
+    return Value::Logical(false);
+  })});
+  Use("zo");
+  ASSERT_NE(Area(), nullptr);
+  ChangeAndSkip(current - 1);
+  Store("written back");
+  ops::DBSKIP(Value::Integer(0));
+  Store("changed again");
+  Error error = makeRuntimeError(2, "BASE", 33, 1020, std::nullopt, "", 0, kCanDefault);
+  EXPECT_EQ(launchError(error), ErrorAction::Default);
+  ASSERT_EQ(handler.seen().size(), 1u);
+  EXPECT_EQ(InFile(seen, current - 1), Changed(current - 1));
+  EXPECT_EQ(InFile(seen, current), "written back");
+  ASSERT_TRUE(Area()->Close());
+  EXPECT_EQ(InFile(TableFile(), current), "changed again");
+}
+
 TEST_F(RecordWindowTest, AFatalErrorWritesEveryRecordLeftAndNotTheCurrentOne) {
   const uint32_t records = 2 * kPerWindow;
   const uint32_t current = kPerWindow + 100;

@@ -152,6 +152,8 @@ bool WorkArea::Open(const OpenRequest& request) {
   }
 
   record_.assign(recordLength_, ' ');
+  useOwnRecordBytes();
+  inHandWritten_ = {};
   bufferValid_ = false;
   recordCount_ = ComputeRecordCount();
   if (LastFileError() != 0) {
@@ -259,7 +261,10 @@ uint64_t WorkArea::RecordOffset(uint32_t recordNumber) const {
   return dbf::RecordOffset(headerLength_, recordLength_, recordNumber);
 }
 
-void WorkArea::BlankRecord() { dbf::FillBlankRecord(fields_, record_); }
+void WorkArea::BlankRecord() {
+  dbf::FillBlankRecord(fields_, record_);
+  useOwnRecordBytes();
+}
 
 bool WorkArea::WriteHeader() {
   // Memo layer: a table with a memo file announces it in its version byte.
@@ -350,6 +355,7 @@ bool WorkArea::closeBaseLayer() {
   closed = closeMemoLayer() && closed;
   record_.clear();
   record_.shrink_to_fit();
+  useOwnRecordBytes();
   tableFileName_.clear();
   memoFileName_.clear();
   return closed;
@@ -361,6 +367,7 @@ bool WorkArea::closeMemoLayer() {
     const uint16_t code = LastFileError();
     memoFile_ = kNoFile;
     memoSizeKnown_ = false;
+    memoAhead_.detach();
     if (code != 0 && memoWrites_.sinceOpen) return raiseFileWriteError(memoFileName_, code);
   }
   return true;

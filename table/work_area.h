@@ -36,6 +36,7 @@
 #include "table/drivers.h"
 #include "table/field_desc.h"
 #include "table/lock_scheme.h"
+#include "table/memo_read_ahead.h"
 #include "table/record_window.h"
 #include "base/value.h"
 
@@ -97,8 +98,8 @@ class WorkArea {
   int fieldNumber(std::string_view name) const;  // 0 when there is no such field
 
   // Record buffer and position.
-  uint8_t* recordBuffer() { return record_.data(); }
-  const uint8_t* recordBuffer() const { return record_.data(); }
+  uint8_t* recordBuffer() { return recordBytes_; }
+  const uint8_t* recordBuffer() const { return recordBytes_; }
   uint16_t recordLength() const { return recordLength_; }
   uint32_t recordNumber() const { return recordNumber_; }
   uint32_t recordCount();  // re-counted from the file size in shared use
@@ -160,6 +161,9 @@ class WorkArea {
   // Field values (defined by the field-values library).
   [[nodiscard]] bool GetValue(int fieldNumber, Value& out);
   [[nodiscard]] bool PutValue(int fieldNumber, const Value& value);
+  // The same for a field of fields(), its descriptor found once (FieldName).
+  [[nodiscard]] bool GetField(const FieldDesc& field, Value& out);
+  [[nodiscard]] bool PutField(const FieldDesc& field, const Value& value);
 
   // Relations to other work areas: closing all areas closes the targets last.
   void AddRelationTo(uint16_t targetArea) { relationTargets_.push_back(targetArea); }
@@ -199,8 +203,10 @@ class WorkArea {
   [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
   [[nodiscard]] bool writeChangedRecord();
   // The changed record in hand to the file now, after the held ones; it
-  // stays changed, as its stores go on.
+  // stays changed, as its stores go on. Nothing is written when the file
+  // already holds these bytes from the last call.
   [[nodiscard]] bool writeRecordInHand();
+  bool inHandOnFile() const;
   [[nodiscard]] bool writeBackAll();
   // The window's held records (all, or only the first), counted for the flusher.
   [[nodiscard]] bool writeHeld(bool firstOnly = false);
@@ -221,7 +227,14 @@ class WorkArea {
   [[nodiscard]] bool memoLength(uint32_t block, std::size_t& length);
   bool raiseMemoReadError();  // always false
   [[nodiscard]] bool memoFileSize(uint64_t& size);
-  void noteMemoWritten(uint64_t end);  // a write reached this offset
+  void noteMemoWritten(const void* bytes, uint32_t count, uint64_t offset);
+  // One read of the memo file, of which `got` bytes are valid: all there
+  // are (Done), fewer than asked from the file (Short: the end of the file,
+  // or cut short), or none (Failed).
+  enum class MemoRead : uint8_t { Done, Short, Failed };
+  [[nodiscard]] MemoRead readMemoAt(void* into, uint32_t size, uint64_t offset, uint32_t& got);
+  // Whether the read was refused or cut short before the end of the file.
+  bool memoReadFailed(MemoRead read, uint64_t offset, uint32_t got) const;
 
   const uint16_t number_;
   const TableDriver& driver_;
@@ -251,6 +264,13 @@ class WorkArea {
 
   std::vector<FieldDesc> fields_;
   std::vector<uint8_t> record_;
+  // The record buffer: record_, or in exclusive use the window's own bytes of
+  // the record when the window holds it and has not held it back, so that a
+  // record is neither copied in from the window nor back into it. A record
+  // held back is loaded again (every move reloads) into record_, so that its
+  // held bytes stay as they were written back while it changes again.
+  uint8_t* recordBytes_ = nullptr;
+  void useOwnRecordBytes() { recordBytes_ = record_.data(); }
   RecordWindow window_;  // exclusive use only
   bool windowInUse_ = false;
   // The chain of calls under which the held records were written back: a
@@ -285,6 +305,16 @@ class WorkArea {
   WriteMarks memoWrites_;
   uint64_t memoSize_ = 0;  // exclusive use: learned once, then followed
   bool memoSizeKnown_ = false;
+  MemoReadAhead memoAhead_;  // exclusive use only
+  // Calls that wrote records to the table file, and the record in hand as
+  // writeRecordInHand last wrote it (number 0: none).
+  uint64_t recordWrites_ = 0;
+  struct RecordWritten {
+    uint32_t number = 0;
+    uint64_t writes = 0;
+    std::vector<uint8_t> bytes;
+  };
+  RecordWritten inHandWritten_;
 
   // Shared use.
   bool fileLocked_ = false;
