@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "table/field_desc.h"
 #include "base/value.h"
@@ -27,8 +28,11 @@ Value DecodeField(const FieldDesc& field, const uint8_t* bytes);
 // A Character field read into a text of its width, as a field read record
 // after record is, only has its bytes copied over the text's, here inline.
 void DecodeFieldInto(const FieldDesc& field, const uint8_t* bytes, Value& out);
+inline bool IsTextOfCharacterWidth(const FieldDesc& field, const Value& out) {
+  return field.kind == FieldKind::Character && out.isText() && out.text.size() == field.length;
+}
 inline void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out) {
-  if (field.kind == FieldKind::Character && out.isText() && out.text.size() == field.length) {
+  if (IsTextOfCharacterWidth(field, out)) {
     std::memcpy(out.text.data(), bytes, field.length);
     out.memo = false;
     return;
@@ -45,14 +49,18 @@ enum class EncodeResult : uint8_t {
 // Writes the value into the field.length bytes at `bytes`. A text into a
 // Character field, nearly every store, is inline: its bytes, then blanks.
 EncodeResult EncodeOtherKinds(const FieldDesc& field, const Value& value, uint8_t* bytes);
+// A text into a Character field: its bytes, then blanks.
+inline void PutCharacterText(const FieldDesc& field, const std::string& text, uint8_t* bytes) {
+  const std::size_t length = field.length;
+  const std::size_t copied = std::min(text.size(), length);
+  // Skipped when empty: a call costs more than the test.
+  if (copied != 0) std::memcpy(bytes, text.data(), copied);
+  if (copied != length) std::memset(bytes + copied, ' ', length - copied);
+}
 inline EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes) {
   if (field.kind != FieldKind::Character) return EncodeOtherKinds(field, value, bytes);
   if (!value.isText()) return EncodeResult::TypeError;
-  const std::size_t length = field.length;
-  const std::size_t copied = std::min(value.text.size(), length);
-  // Skipped when empty: a call costs more than the test.
-  if (copied != 0) std::memcpy(bytes, value.text.data(), copied);
-  if (copied != length) std::memset(bytes + copied, ' ', length - copied);
+  PutCharacterText(field, value.text, bytes);
   return EncodeResult::Written;
 }
 

@@ -8,6 +8,7 @@
 #include "table/field_values.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -71,12 +72,12 @@ const FieldDesc* FieldAt(const WorkArea& area, int fieldNumber) {
 }
 
 bool ReadField(FieldName& name, Value& value) {
-  const FieldName::Found found = name.find();
+  const FieldName::Found& found = name.find();
   return found.field != nullptr && found.area->GetField(*found.field, value);
 }
 
 bool StoreOnce(FieldName& name, const Value& value) {
-  const FieldName::Found found = name.find();
+  const FieldName::Found& found = name.find();
   return found.field != nullptr && found.area->PutField(*found.field, value);
 }
 
@@ -118,7 +119,20 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
   return field != nullptr && PutField(*field, value);
 }
 
+// A field of a record in hand, read into a value of its own width, and a
+// text stored into a Character field of a changed record: nearly every read
+// and store. They touch nothing after the copy, so they keep nothing across
+// it; the rest is out of line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
+  if (bufferValid_ && IsTextOfCharacterWidth(field, out)) {
+    out.memo = false;
+    std::memcpy(out.text.data(), recordBytes_ + field.offset, field.length);
+    return true;
+  }
+  return getFieldLoading(field, out);
+}
+
+[[gnu::noinline]] bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
   if (!LoadRecord()) return false;
   if (field.kind == FieldKind::Memo) {
     out = Value::Text(ReadMemo(NumberOf(*this, field)), true);
@@ -129,6 +143,16 @@ bool WorkArea::GetField(const FieldDesc& field, Value& out) {
 }
 
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
+  if (recordChanged_ && field.kind == FieldKind::Character && value.isText()) {
+    // Such a store always succeeds, so the flag is settled first.
+    RewriteDeletionFlag(*this);
+    PutCharacterText(field, value.text, recordBytes_ + field.offset);
+    return true;
+  }
+  return putFieldStarting(field, value);
+}
+
+[[gnu::noinline]] bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
   if (field.kind == FieldKind::Memo) return PutMemoValue(*this, NumberOf(*this, field), value);
 
   // A record already changed is loaded, positioned and marked.
@@ -150,14 +174,14 @@ bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
   return true;
 }
 
-FieldName::Found FieldName::findAgain() {
+const FieldName::Found& FieldName::findAgain() {
   const uint64_t changes = WorkAreaChanges();
   // The first field of that name, in descriptor order, of the current work area.
   WorkArea* area = CurrentArea();
   found_ = {};
   if (area != nullptr && area->isOpen()) {
     const int number = area->fieldNumber(name_);
-    if (number != 0) found_ = Found{area, number, &area->fields()[static_cast<size_t>(number) - 1]};
+    if (number != 0) found_ = Found{area, &area->fields()[static_cast<size_t>(number) - 1]};
   }
   changesSeen_ = changes;
   return found_;

@@ -23,18 +23,16 @@ class FieldName {
   explicit constexpr FieldName(std::string_view name) : name_(name) {}
   std::string_view name() const { return name_; }
 
-  // The current work area and its first field of this name, by number and
-  // descriptor; number 0 and no descriptor when no table is open there or it
-  // has no such field.
+  // The current work area and its first field of this name; no field when
+  // no table is open there or it has no such field.
   struct Found {
     WorkArea* area = nullptr;
-    int number = 0;
     const FieldDesc* field = nullptr;
   };
-  Found find() { return changesSeen_ == WorkAreaChanges() ? found_ : findAgain(); }
+  const Found& find() { return changesSeen_ == WorkAreaChanges() ? found_ : findAgain(); }
 
  private:
-  Found findAgain();
+  const Found& findAgain();
 
   std::string_view name_;
   uint64_t changesSeen_ = 0;  // 0: nothing found yet
@@ -62,13 +60,13 @@ void StoreFieldRetrying(FieldName& name, const Value& value);
 // Inline, so that a read or store whose name finds its field costs the
 // procedure one call, into the work area.
 inline void ReadName(FieldName& name, Value& value) {
-  const FieldName::Found found = name.find();
+  const FieldName::Found& found = name.find();
   if (found.field != nullptr && found.area->GetField(*found.field, value)) return;
   ReadNameRetrying(name, value);
 }
 
 inline void StoreField(FieldName& name, const Value& value) {
-  const FieldName::Found found = name.find();
+  const FieldName::Found& found = name.find();
   if (found.field != nullptr && found.area->PutField(*found.field, value)) return;
   StoreFieldRetrying(name, value);
 }

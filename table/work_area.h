@@ -206,6 +206,9 @@ class WorkArea {
   // stays changed, as its stores go on. Nothing is written when the file
   // already holds these bytes from the last call.
   [[nodiscard]] bool writeRecordInHand();
+  // GetField and PutField beyond their common case (field_values.cc).
+  [[nodiscard]] bool getFieldLoading(const FieldDesc& field, Value& out);
+  [[nodiscard]] bool putFieldStarting(const FieldDesc& field, const Value& value);
   bool inHandOnFile() const;
   [[nodiscard]] bool writeBackAll();
   // The window's held records (all, or only the first), counted for the flusher.
