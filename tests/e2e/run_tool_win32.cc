@@ -43,7 +43,15 @@ class InheritedFile {
 
 }  // namespace
 
-std::filesystem::path ToolPath() { return VESKARO_TOOL_PATH; }
+std::filesystem::path ToolPath() { return SystemPath(VESKARO_TOOL_PATH); }
+
+std::string ToolSystem() { return "Windows"; }
+
+std::string TextLines(std::string text) {
+  std::string lines;
+  for (const char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
+}
 
 ToolRun RunTool(const std::filesystem::path& directory, const std::vector<std::string>& args) {
   const TempDir streams;
@@ -53,7 +61,7 @@ ToolRun RunTool(const std::filesystem::path& directory, const std::vector<std::s
     const InheritedFile out(SystemPath(streams.at("out")), GENERIC_WRITE, CREATE_ALWAYS);
     const InheritedFile err(SystemPath(streams.at("err")), GENERIC_WRITE, CREATE_ALWAYS);
 
-    const std::string program = SystemPath(ToolPath());
+    const std::string program = ToolPath().string();
     std::string commandLine = Quoted(program);
     for (const std::string& arg : args) commandLine += ' ' + Quoted(arg);
     const std::string workDirectory = SystemPath(directory);
