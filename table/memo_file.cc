@@ -243,7 +243,9 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   // The text and its terminator (2 to 513 bytes of 0x1A up to the block end)
   // go in one write.
   std::string data(text);
-  data.append(BlocksTaken(text.size()) * kMemoBlockSize - text.size(), static_cast<char>(kTextEnd));
+  const auto terminator =
+      static_cast<std::size_t>(BlocksTaken(text.size()) * kMemoBlockSize - text.size());
+  data.append(terminator, static_cast<char>(kTextEnd));
   const uint32_t written =
       FileWriteAt(memoFile_, data.data(), static_cast<uint32_t>(data.size()), BlockOffset(block));
   memoWrites_.note();
