@@ -10,6 +10,7 @@
 
 #include "base/run_state.h"
 #include "error/proc_chain.h"
+#include "platform/file_system.h"
 #include "platform/terminal.h"
 #include "settings/settings.h"
 #include "table/drivers.h"
@@ -17,6 +18,7 @@
 #include "table/record_window.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
+#include "testing/fault_file_system.h"
 #include "testing/process_state.h"
 #include "testing/temp_dir.h"
 
@@ -96,6 +98,8 @@ std::string FieldOf(const std::string& file, const DbfBuilder& layout, uint32_t 
 TEST(CancelCheck, TheCancelReportFindsEveryRecordLeftInTheFile) {
   ResetProcessState();
   TempDir dir;
+  FaultFileSystem files(platform::NativeFileSystem());  // lets ReadFileBytes read the held table
+  platform::ScopedFileSystem filesInstalled(files);
   const uint32_t perWindow = RecordWindow::kBytes / (kWidth + 1);
   const uint32_t records = 2 * perWindow;
   const uint32_t current = perWindow + 50;  // held back with the records before it

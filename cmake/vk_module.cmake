@@ -7,19 +7,26 @@ function(vk_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# vk_test(<name> SOURCES <files...> POSIX_SOURCES <files...> DEPS <targets...>)
+# vk_test(<name> SOURCES <files...> POSIX_SOURCES <files...>
+#         POSIX_TESTS <Suite.Test...> DEPS <targets...>)
 # One GoogleTest binary, registered test by test with CTest; nothing when
 # testing is off, so that the programs build without GoogleTest.
 # POSIX_SOURCES hold the cases that need a POSIX system (fork, pipes, ptys,
 # signals, the Python oracles, LD_PRELOAD); a Windows build leaves them out,
-# and a binary with nothing left is not built.
+# and a binary with nothing left is not built. POSIX_TESTS name single cases
+# of the other sources that a Windows build does not register (each with its
+# reason beside the list).
 function(vk_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;POSIX_SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;POSIX_SOURCES;POSIX_TESTS;DEPS" ${ARGN})
+  set(filter "")
   if(NOT WIN32)
     list(APPEND ARG_SOURCES ${ARG_POSIX_SOURCES})
+  elseif(ARG_POSIX_TESTS)
+    list(JOIN ARG_POSIX_TESTS ":" left_out)
+    set(filter TEST_FILTER "-${left_out}")
   endif()
   if(NOT ARG_SOURCES)
     return()
@@ -27,6 +34,6 @@ function(vk_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+  gtest_discover_tests(${name} ${filter} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
                        ENVIRONMENT "VK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

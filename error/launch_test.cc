@@ -10,7 +10,6 @@
 namespace vk {
 namespace {
 
-using ::testing::Eq;
 using ::testing::ExitedWithCode;
 using LaunchTest = ErrorStateTest;
 using LaunchDeathTest = ErrorStateTest;
@@ -170,7 +169,7 @@ TEST_F(LaunchDeathTest, TheNinthNestedLaunchIsFatalBeforeItsHandlerRuns) {
   std::vector<int> depthsSeen;
   ScriptedHandler handler({}, NestedRaises(9, depthsSeen));
   EXPECT_EXIT((void)raiseDbcmdError(35, 2001, std::nullopt, "DBGOTOP"), ExitedWithCode(1),
-              Eq(FatalReport(9003, "Too many recursive error handler calls")));
+              ReportLinesAre(FatalReport(9003, "Too many recursive error handler calls")));
 }
 
 TEST_F(LaunchDeathTest, TheNestingLimitIsReadAtEveryLaunch) {
@@ -182,7 +181,7 @@ TEST_F(LaunchDeathTest, TheNestingLimitIsReadAtEveryLaunch) {
 
   TheSettings().ErrorNestingLimit = 2;
   EXPECT_EXIT((void)raiseDbcmdError(35, 2001, std::nullopt, "DBGOTOP"), ExitedWithCode(1),
-              Eq(FatalReport(9003, "Too many recursive error handler calls")));
+              ReportLinesAre(FatalReport(9003, "Too many recursive error handler calls")));
 
   // 0 stands for the default of 8.
   TheSettings().ErrorNestingLimit = 0;
@@ -195,7 +194,7 @@ TEST_F(LaunchDeathTest, TheNestingLimitIsReadAtEveryLaunch) {
 TEST_F(LaunchDeathTest, NoHandlerIsFatal) {
   Error error = makeRuntimeError(2, "BASE", 1, 1001, std::nullopt, std::nullopt, 0, kCanDefault);
   EXPECT_EXIT((void)launchError(error), ExitedWithCode(1),
-              Eq(FatalReport(9002, "No ERRORBLOCK() for error")));
+              ReportLinesAre(FatalReport(9002, "No ERRORBLOCK() for error")));
 }
 
 // Answers the record does not allow, and no answer at all, are a recovery
@@ -229,7 +228,7 @@ TEST_F(LaunchDeathTest, AnAnswerTheRecordDoesNotAllowIsFatal) {
         (void)launchError(error);
       }
     };
-    EXPECT_EXIT(launch(), ExitedWithCode(1), Eq(FatalReport(9001, "Error recovery failure")));
+    EXPECT_EXIT(launch(), ExitedWithCode(1), ReportLinesAre(FatalReport(9001, "Error recovery failure")));
   }
 }
 

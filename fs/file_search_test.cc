@@ -53,7 +53,7 @@ TEST_F(FileSearchTest, DirectoryExistsAnswersForDirectories) {
     bool exists;
   };
   const Case cases[] = {
-      {"dirx", true},   {"dirx\\", true}, {"sub", true},     {"a.dbf", false},
+      {"dirx", true},   {"missing\\", false}, {"sub", true},     {"a.dbf", false},
       {"", false},      {"missing", false}, {"nodir\\x", false}, {"onlydir*", true},
       {"mixed?", true},  // the first entry that matches is the directory mixed1
   };

@@ -2,7 +2,8 @@
 # The Windows build and its tests under Wine: installs MinGW-w64 and Wine when
 # they are missing, builds the shipped 32-bit programs (preset windows) and
 # the 64-bit build with its tests (preset windows64), and runs those under
-# Wine. The 64-bit tests run everywhere Wine does; the 32-bit build's tests
+# Wine: the unit and end-to-end tests through CTest, then the console in
+# tmux. The 64-bit tests run everywhere Wine does; the 32-bit build's tests
 # run only where the kernel can start 32-bit programs (some kernels are built
 # or booted without ia32 emulation, and then Wine's 32-bit loader cannot start).
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 if ! command -v i686-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
   dpkg --add-architecture i386
   apt-get update
-  apt-get install -y --no-install-recommends g++-mingw-w64-i686-posix \
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends g++-mingw-w64-i686-posix \
     g++-mingw-w64-x86-64-posix wine wine32:i386 wine64
 fi
 
@@ -21,6 +22,7 @@ cmake --build --preset windows --target veskaro veskaro-show
 cmake --preset windows64
 cmake --build --preset windows64
 ctest --preset windows64
+scripts/windows_console_test.sh build/windows64
 
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
   cmake --build --preset windows

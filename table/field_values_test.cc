@@ -555,7 +555,7 @@ TEST_F(TableTest, UnreadableRecordStopsTheRead) {
   open();
   ASSERT_TRUE(area().GotoRecord(2));
   // The table loses its second record behind the work area's back.
-  std::filesystem::resize_file("zo.dbf", table.recordOffset(2) + 1);
+  WriteFileBytes("zo.dbf", ReadFileBytes("zo.dbf").substr(0, table.recordOffset(2) + 1));
   // "Read error" allows no answer but the end of the process.
   expectErrors({HandlerAnswer::Quit()});
   EXPECT_THROW(ReadName("KOMU"), QuitUnwind);

@@ -297,7 +297,8 @@ TEST_F(Navigation, AShortReadIsAReadErrorNamingTheTable) {
   ASSERT_NE(Area(), nullptr);
   ASSERT_TRUE(Area()->GotoRecord(3));
   // Another program cuts the file inside record 3 after the open.
-  std::filesystem::resize_file(Path("zo.dbf"), Records("   ").recordOffset(3) + 2);
+  WriteFileBytes(Path("zo.dbf"),
+                 ReadFileBytes(Path("zo.dbf")).substr(0, Records("   ").recordOffset(3) + 2));
   EXPECT_THROW((void)Area()->LoadRecord(), QuitUnwind);
   ASSERT_EQ(handler.seen().size(), 1u);
   const Error& error = handler.seen()[0];

@@ -6,6 +6,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/file_system.h"
+#include "testing/fault_file_system.h"
+
 namespace vk {
 
 namespace {
@@ -198,11 +201,20 @@ std::string DbtBuilder::bytes() const {
 void DbtBuilder::writeTo(const std::string& path) const { WriteFileBytes(path, bytes()); }
 
 std::string ReadFileBytes(const std::string& path) {
+  // A table open in exclusive use denies others reading on Windows: its bytes
+  // come through the handle that holds it, when a test's file system has it
+  // (and WriteFileBytes writes through it).
+  if (auto* files = dynamic_cast<FaultFileSystem*>(&platform::Files())) {
+    if (std::optional<std::string> bytes = files->openFileBytes(path)) return *bytes;
+  }
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFileBytes(const std::string& path, std::string_view bytes) {
+  if (auto* files = dynamic_cast<FaultFileSystem*>(&platform::Files())) {
+    if (files->replaceOpenFile(path, bytes)) return;
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();

@@ -106,7 +106,9 @@ class DbtBuilder {
   uint32_t nextFree_ = 1;
 };
 
-// Whole contents of a file ("" when missing) and writing bytes to one.
+// Whole contents of a file ("" when missing) and writing bytes to one. A file
+// that the installed fault file system holds open is read and written
+// through its handle.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, std::string_view bytes);
 

@@ -2,8 +2,10 @@
 // exact bytes of a fatal error report.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,18 @@ inline std::string FatalReport(int code, std::string_view message,
   report += "\r\n";
   for (const std::string& level : chain) report += "Called from " + level + "\r\n";
   return report;
+}
+
+// A report as a death test reads it back. GoogleTest reads a dead child's
+// error output in text mode, which on Windows makes each CR LF a LF; so the
+// lines are compared, not their ends (the error output tests of the fatal
+// report compare its bytes).
+inline ::testing::Matcher<const std::string&> ReportLinesAre(std::string report) {
+  const auto lines = [](std::string text) {
+    std::erase(text, '\r');
+    return text;
+  };
+  return ::testing::ResultOf(lines, ::testing::Eq(lines(std::move(report))));
 }
 
 }  // namespace vk

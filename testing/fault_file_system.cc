@@ -1,6 +1,7 @@
 #include "testing/fault_file_system.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vk {
 namespace {
@@ -9,6 +10,14 @@ uint32_t Bits(std::initializer_list<FileOp> ops) {
   uint32_t bits = 0;
   for (FileOp op : ops) bits |= 1u << static_cast<unsigned>(op);
   return bits;
+}
+
+// A name as the file layer hands it on, or as a test writes it, made
+// comparable: absolute, with '/' between its parts.
+std::string AbsolutePath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return std::filesystem::absolute(path).lexically_normal().generic_string();
 }
 
 }  // namespace
@@ -99,11 +108,54 @@ Result<FileId> FaultFileSystem::open(std::string_view name, const platform::Open
   for (CoveringFault& fault : covering_) {
     if (opened.ok() && name.ends_with(fault.fileName)) fault.files.push_back(opened.value);
   }
+  if (opened.ok()) open_.push_back({AbsolutePath(name), opened.value});
   return opened;
+}
+
+FaultFileSystem::Held FaultFileSystem::held(std::string_view path) {
+  {
+    std::lock_guard lock(mutex_);
+    const std::string wanted = AbsolutePath(path);
+    const auto open = std::find_if(open_.begin(), open_.end(),
+                                   [&](const OpenFile& file) { return file.path == wanted; });
+    if (open != open_.end()) return {&inner_, open->file};
+  }
+  if (auto* wrapped = dynamic_cast<FaultFileSystem*>(&inner_)) return wrapped->held(path);
+  return {};
+}
+
+std::optional<std::string> FaultFileSystem::openFileBytes(std::string_view path) {
+  const Held file = held(path);
+  if (file.files == nullptr) return std::nullopt;
+  const Result<uint64_t> size = file.files->size(file.file);
+  if (!size.ok()) return std::nullopt;
+  std::string bytes(size.value, '\0');
+  const Result<uint32_t> read =
+      file.files->readAt(file.file, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+  if (!read.ok()) return std::nullopt;
+  bytes.resize(read.value);
+  return bytes;
+}
+
+bool FaultFileSystem::replaceOpenFile(std::string_view path, std::string_view bytes) {
+  const Held file = held(path);
+  if (file.files == nullptr) return false;
+  platform::FileSystem& files = *file.files;
+  const Result<uint64_t> position = files.seek(file.file, 0, platform::SeekFrom::Current);
+  const bool written =
+      files.writeAt(file.file, bytes.data(), static_cast<uint32_t>(bytes.size()), 0).ok() &&
+      files.seek(file.file, static_cast<int64_t>(bytes.size()), platform::SeekFrom::Start).ok() &&
+      files.truncate(file.file) == win32::kSuccess;
+  files.seek(file.file, static_cast<int64_t>(position.value), platform::SeekFrom::Start);
+  return written;
 }
 
 win32::Code FaultFileSystem::close(FileId file) {
   const Verdict verdict = count(FileOp::Close);
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(open_, [file](const OpenFile& open) { return open.file == file; });
+  }
   const win32::Code code = inner_.close(file);
   return verdict.code ? verdict.code : code;
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,16 @@ class FaultFileSystem final : public platform::FileSystem {
   void resetCounts();
   // How many calls a fault has changed since the faults were set.
   int faultsFired() const;
+
+  // The bytes of a file that a handle opened through this file system holds,
+  // read through that handle: while a table is open denying others reading
+  // (a Windows share mode), the system lets no other open read it. None when
+  // no such handle is open.
+  std::optional<std::string> openFileBytes(std::string_view path);
+  // Makes these bytes the whole of such a file, through the same handle, as
+  // another program could where sharing is not enforced; the handle's file
+  // position stays. False when no such handle is open.
+  bool replaceOpenFile(std::string_view path, std::string_view bytes);
 
   platform::Result<platform::FileId> open(std::string_view name,
                                           const platform::OpenRequest& request) override;
@@ -91,6 +102,13 @@ class FaultFileSystem final : public platform::FileSystem {
     uint32_t bytes = 0;
   };
   Verdict count(FileOp op);
+  // The handle that holds the file open and the file system to use it with:
+  // this one's inner, or that of a fault file system that this one wraps.
+  struct Held {
+    platform::FileSystem* files = nullptr;
+    platform::FileId file = platform::kNoFileId;
+  };
+  Held held(std::string_view path);
   uint32_t limit(const Verdict& verdict, uint32_t count) const;
 
   struct CoveringFault {
@@ -101,8 +119,14 @@ class FaultFileSystem final : public platform::FileSystem {
   };
   win32::Code coveringFault(platform::FileId file, uint64_t offset, uint32_t count);
 
+  struct OpenFile {
+    std::string path;  // absolute, '/' separated
+    platform::FileId file = platform::kNoFileId;
+  };
+
   platform::FileSystem& inner_;
   std::vector<CoveringFault> covering_;
+  std::vector<OpenFile> open_;
   mutable std::mutex mutex_;  // guards what follows
   std::vector<Fault> faults_;
   std::array<int, kFileOpCount> calls_{};

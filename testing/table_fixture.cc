@@ -10,11 +10,13 @@ namespace vk {
 void TableFixture::SetUp() {
   ResetProcessState();
   dir_ = std::make_unique<TempDir>();
+  filesInstalled_.emplace(files_);
 }
 
 void TableFixture::TearDown() {
   CloseAllWorkAreas();
   ResetProcessState();
+  filesInstalled_.reset();
   dir_.reset();
 }
 

@@ -12,7 +12,9 @@
 
 #include "error/error.h"
 #include "base/value.h"
+#include "platform/file_system.h"
 #include "table/work_area.h"
+#include "testing/fault_file_system.h"
 #include "testing/temp_dir.h"
 
 namespace vk {
@@ -31,6 +33,11 @@ class TableFixture : public ::testing::Test {
   WorkArea* Area();
 
   std::unique_ptr<TempDir> dir_;
+
+ private:
+  // Tables open through it, so that ReadFileBytes reads a table the test holds.
+  FaultFileSystem files_{platform::NativeFileSystem()};
+  std::optional<platform::ScopedFileSystem> filesInstalled_;
 };
 
 // The write error of a record written back by a skip: DBFNTX 24/1011 "Write

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "base/run_state.h"
+#include "platform/file_system.h"
 #include "settings/settings.h"
 #include "table/drivers.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
+#include "testing/fault_file_system.h"
 #include "testing/process_state.h"
 #include "testing/scripted_handler.h"
 #include "testing/temp_dir.h"
@@ -29,6 +31,7 @@ class TableTest : public ::testing::Test {
     temp_ = std::make_unique<TempDir>(TempDir::Enter::Yes);
     dir_ = temp_->path();
     ResetProcessState();
+    filesInstalled_.emplace(files_);
     handler_ = std::make_unique<ScriptedHandler>(std::vector<HandlerAnswer>{});
   }
 
@@ -36,6 +39,7 @@ class TableTest : public ::testing::Test {
     CloseAllWorkAreas();
     handler_.reset();
     TheRunState().reset();
+    filesInstalled_.reset();
     temp_.reset();
   }
 
@@ -66,6 +70,9 @@ class TableTest : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
+  // Tables open through it, so that ReadFileBytes reads a table the test holds.
+  FaultFileSystem files_{platform::NativeFileSystem()};
+  std::optional<platform::ScopedFileSystem> filesInstalled_;
   std::unique_ptr<TempDir> temp_;
   std::unique_ptr<ScriptedHandler> handler_;
 };

@@ -107,6 +107,8 @@ TEST_F(Win32FileSystemTest, FindAndDirectoriesUseTheSystemsAnswers) {
   EXPECT_TRUE(found.value[2].isDirectory);
   EXPECT_EQ(files_.find(at("*.dbt")).code, win32::kFileNotFound);
   EXPECT_EQ(files_.find(at("nodir/*.dbf")).code, win32::kPathNotFound);
+  // The system's search finds nothing for a name with a trailing separator.
+  EXPECT_EQ(files_.find(at("sub.dbf\\")).code, win32::kFileNotFound);
 
   EXPECT_EQ(files_.rename(at("a.dbf"), at("b.dbf")), win32::kAlreadyExists);
   EXPECT_EQ(files_.makeDirectory(at("made")), win32::kSuccess);

@@ -52,7 +52,7 @@ std::vector<LogLine> ReportHead() {
       Exact("Multi Threading  : No"),
       Exact("Optimization ....: 0"),
       Exact("Application      : " + e2e::ToolPath().string()),
-      Pattern(R"(Operating System : Linux .+)"),
+      Pattern("Operating System : " + e2e::ToolSystem() + " .+"),
       Pattern(R"(Compiler         : .+ \d+\.\d+.*)"),
       Pattern(R"(veskaro  Version : \d+\.\d+\.\d+)"),
       Pattern(R"(Build Date       : [A-Z][a-z]{2} [ \d]\d \d{4} \d\d:\d\d:\d\d)"),

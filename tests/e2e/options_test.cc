@@ -53,11 +53,12 @@ TEST(OptionsRunTest, OptionsPrintOrAreRefusedAndTouchNothing) {
     kTable.writeTo(withTable.at("zo.dbf"));
     const e2e::ToolRun run = RunTool(withTable.path(), c.args);
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+    const std::string outStart = e2e::TextLines(c.outStart);
+    EXPECT_EQ(run.out.substr(0, outStart.size()), outStart);
     if (c.outStart.empty()) {
       EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, e2e::TextLines(c.err));
     EXPECT_EQ(withTable.readFile("zo.dbf"), kTable.bytes());
     EXPECT_EQ(NamesIn(withTable.path()), std::vector<std::string>{"zo.dbf"});
 

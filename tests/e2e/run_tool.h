@@ -18,7 +18,13 @@ struct ToolRun {
 
 ToolRun RunTool(const std::filesystem::path& directory, const std::vector<std::string>& args = {});
 
-// The built tool.
+// The built tool, named as the tool itself sees its path.
 std::filesystem::path ToolPath();
+
+// What the tool's system facts and plain texts look like on this system: the
+// first word of its operating system line, and the end of a line that it
+// prints through the C++ streams (in text mode, CR LF on Windows).
+std::string ToolSystem();
+std::string TextLines(std::string text);  // each "\n" made that line end
 
 }  // namespace vk::e2e

@@ -36,7 +36,7 @@ TEST(SwitchesRunTest, InfoAndBuildGoToTheErrorOutputTheStderrSwitchChooses) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(other, "");
     EXPECT_EQ(written.rfind("Console: no terminal, no screen\r\nveskaro ", 0), 0u) << written;
-    EXPECT_NE(written.find("\r\nOperating system: Linux "), std::string::npos);
+    EXPECT_NE(written.find("\r\nOperating system: " + e2e::ToolSystem() + " "), std::string::npos);
     EXPECT_EQ(written.find("Build date: ") != std::string::npos, c.build);
     EXPECT_EQ(dir.readFile("zo.dbf"),
               DbfBuilder("KOMU C 3, AUTO C 3, TRASA C 3").record({"c", "", "a"}).bytes());

@@ -2,13 +2,13 @@
 // quietly (the file is in use), the first table statement then finds no table
 // ("Workarea not in use", raised by DBGOTOP), and the table is not changed.
 // Without a terminal that error ends the run: exit code 1 and error.log. The
-// holder may be another run, or another program that locked the whole file.
+// holder may be another run, or another program that locked the whole file
+// (a holder that opened it through the file layer: held_table_test.cc).
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <string>
 
-#include "fs/file_access.h"
 #include "testing/dbf_builder.h"
 #include "testing/foreign_lock.h"
 #include "testing/temp_dir.h"
@@ -33,15 +33,6 @@ void ExpectRefusedSecondRun(const TempDir& dir) {
   EXPECT_NE(log.find("DBGOTOP"), std::string::npos) << log;
   EXPECT_EQ(log.find("Open error"), std::string::npos) << "the open failed quietly";
   EXPECT_EQ(dir.readFile("zo.dbf"), before);
-}
-
-TEST(SecondRun, ATableHeldThroughTheFileLayerIsLeftAlone) {
-  TempDir dir;
-  DbfBuilder("KOMU C 5, AUTO C 5, TRASA C 5").record({"k", "a", "t"}).writeTo(dir.at("zo.dbf"));
-  const FileHandle held = FileOpen(dir.at("zo.dbf"), kOpenReadWrite | kShareExclusive);
-  ASSERT_NE(held, kNoFile);
-  ExpectRefusedSecondRun(dir);
-  FileClose(held);
 }
 
 // A program that locks the whole file knows nothing of the tool's sharing;
