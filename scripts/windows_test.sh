@@ -16,8 +16,10 @@ if ! command -v i686-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev
     g++-mingw-w64-x86-64-posix wine wine32:i386 wine64
 fi
 
+# The 32-bit build with its tests: the tests are listed when CTest runs them
+# (the presets' discovery mode), so they compile everywhere.
 cmake --preset windows
-cmake --build --preset windows --target veskaro veskaro-show
+cmake --build --preset windows
 
 cmake --preset windows64
 cmake --build --preset windows64
@@ -25,7 +27,6 @@ ctest --preset windows64
 scripts/windows_console_test.sh build/windows64
 
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  cmake --build --preset windows
   ctest --preset windows
 else
   echo "32-bit programs cannot start on this kernel: the windows preset's tests are skipped"

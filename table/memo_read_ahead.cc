@@ -1,6 +1,7 @@
 #include "table/memo_read_ahead.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "table/drivers.h"
@@ -57,7 +58,8 @@ void MemoReadAhead::noteWrite(const void* bytes, uint32_t count, uint64_t offset
     if (piece.bytes.empty()) continue;
     if (piece.toEnd && offset <= piece.end() && end > piece.end()) {
       if (end - piece.start <= kBytes) {
-        piece.bytes.resize(end - piece.start);  // the file grew right after it
+        // The file grew right after it; a piece is at most kBytes long.
+        piece.bytes.resize(static_cast<std::size_t>(end - piece.start));
       } else {
         piece.toEnd = false;
       }
@@ -67,7 +69,8 @@ void MemoReadAhead::noteWrite(const void* bytes, uint32_t count, uint64_t offset
     const uint64_t first = std::max(offset, piece.start);
     const uint64_t last = std::min(end, piece.end());
     if (first < last) {
-      std::memcpy(piece.bytes.data() + (first - piece.start), from + (first - offset), last - first);
+      std::memcpy(piece.bytes.data() + (first - piece.start), from + (first - offset),
+                  static_cast<std::size_t>(last - first));
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "testing/fault_file_system.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 
 namespace vk {
@@ -129,7 +130,7 @@ std::optional<std::string> FaultFileSystem::openFileBytes(std::string_view path)
   if (file.files == nullptr) return std::nullopt;
   const Result<uint64_t> size = file.files->size(file.file);
   if (!size.ok()) return std::nullopt;
-  std::string bytes(size.value, '\0');
+  std::string bytes(static_cast<std::size_t>(size.value), '\0');  // test tables are small
   const Result<uint32_t> read =
       file.files->readAt(file.file, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
   if (!read.ok()) return std::nullopt;
