@@ -6,9 +6,22 @@
 
 namespace vk {
 
-TempDir::TempDir(Enter enter) {
+namespace {
+
+std::filesystem::path BaseFor(TempDir::Storage storage) {
+  const std::filesystem::path memory = "/dev/shm";
+  std::error_code ignored;
+  if (storage == TempDir::Storage::Memory && std::filesystem::is_directory(memory, ignored)) {
+    return memory;
+  }
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
+TempDir::TempDir(Enter enter, Storage storage) {
   std::random_device random;
-  const auto base = std::filesystem::temp_directory_path();
+  const auto base = BaseFor(storage);
   do {
     path_ = base / ("vk-test-" + std::to_string(random()));
   } while (!std::filesystem::create_directory(path_));

@@ -11,7 +11,10 @@ namespace vk {
 class TempDir {
  public:
   enum class Enter { No, Yes };
-  explicit TempDir(Enter enter = Enter::No);
+  // Memory: in the memory file system where the system has one (/dev/shm),
+  // for tests that write and flush many tables.
+  enum class Storage { Default, Memory };
+  explicit TempDir(Enter enter = Enter::No, Storage storage = Storage::Default);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

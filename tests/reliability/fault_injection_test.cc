@@ -7,8 +7,6 @@
 // wherever an error allows it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -173,7 +171,8 @@ struct Outcome {
 
 Outcome RunWithFault(const Files& original, FileOp op, const FaultKind& kind, int n,
                      Persistence persistence, Answers answers) {
-  TempDir dir(TempDir::Enter::Yes);
+  // In memory where possible: the hundreds of runs flush the table each time.
+  TempDir dir(TempDir::Enter::Yes, TempDir::Storage::Memory);
   WriteFileBytes(dir.at("zo.dbf"), original.table);
   WriteFileBytes(dir.at("zo.dbt"), original.memo);
   FaultFileSystem files(platform::NativeFileSystem());
@@ -200,29 +199,7 @@ Outcome RunWithFault(const Files& original, FileOp op, const FaultKind& kind, in
   return outcome;
 }
 
-// The runs' directories in memory where there is a memory file system: the
-// hundreds of runs flush the table to disk each time.
-class InMemoryDirectories {
- public:
-  InMemoryDirectories() {
-    const char* was = std::getenv("TMPDIR");
-    if (was != nullptr) previous_ = was;
-    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
-  }
-  ~InMemoryDirectories() {
-    if (previous_) {
-      setenv("TMPDIR", previous_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
-
 TEST(FaultInjection, EveryFailedFileCallEndsAsTheAnswerSaysAndKeepsTheRecords) {
-  const InMemoryDirectories inMemory;
   const Files original = Fixture();
   const Outcome clean = RunWithFault(original, FileOp::Open, {"none", 1}, 1000, Persistence::Once,
                                      Answers::Quit);

@@ -94,7 +94,7 @@ Outcome RunWithFailingWrite(Fields fields, bool joined, uint32_t failingRecord, 
   TempDir dir(TempDir::Enter::Yes);
   const DbfBuilder table = Table(fields);
   WriteFileBytes(dir.at("zo.dbf"), table.bytes());
-  FaultFileSystem files(platform::ThePosixFileSystem());
+  FaultFileSystem files(platform::NativeFileSystem());
   files.failWritesCovering("zo.dbf", table.recordOffset(failingRecord), code);
   UseRecordWindow(joined);
   Outcome outcome;
