@@ -1,5 +1,6 @@
 #include "tests/reliability/memo_text.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vk {
@@ -9,8 +10,8 @@ std::string MemoText(const std::string& memo, std::string_view field) {
   for (char c : field) {
     if (c >= '0' && c <= '9') block = block * 10 + static_cast<uint64_t>(c - '0');
   }
-  const uint64_t start = block * 512;
-  if (block == 0 || start >= memo.size()) return {};
+  if (block == 0 || block * 512 >= memo.size()) return {};
+  const auto start = static_cast<std::size_t>(block * 512);  // inside the memo bytes
   const std::size_t end = memo.find('\x1A', start);
   return memo.substr(start, (end == std::string::npos ? memo.size() : end) - start);
 }
