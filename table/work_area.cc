@@ -345,6 +345,7 @@ bool WorkArea::closeBaseLayer() {
     flusher_.detach();
     window_.detach();
     windowInUse_ = false;
+    useOwnRecordBytes();  // the window's bytes are gone
     FileClose(tableFile_);
     const uint16_t code = LastFileError();
     setTableFile(kNoFile);
