@@ -23,6 +23,16 @@ cmake --build --preset windows
 
 cmake --preset windows64
 cmake --build --preset windows64
+
+# One Wine server for the 64-bit build's prefix while its programs run. Wine
+# starts a server with the first program and ends it a moment after the last
+# one; a program started in that moment can lose its connection to it
+# ("recvmsg: Connection reset by peer") and fail a test that did nothing wrong.
+prefix64=$PWD/build/windows64/wine
+mkdir -p "$prefix64"
+WINEPREFIX=$prefix64 wineserver -k 2>/dev/null || true
+WINEPREFIX=$prefix64 wineserver -p
+trap 'WINEPREFIX=$prefix64 wineserver -k 2>/dev/null || true' EXIT
 ctest --preset windows64
 scripts/windows_console_test.sh build/windows64
 
