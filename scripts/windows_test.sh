@@ -28,11 +28,15 @@ cmake --build --preset windows64
 # starts a server with the first program and ends it a moment after the last
 # one; a program started in that moment can lose its connection to it
 # ("recvmsg: Connection reset by peer") and fail a test that did nothing wrong.
+# The prefix and Wine's own services then start with a first program whose
+# output goes nowhere: the services live as long as the server, and would
+# otherwise keep open the output pipe of the test that started them.
 prefix64=$PWD/build/windows64/wine
 mkdir -p "$prefix64"
 WINEPREFIX=$prefix64 wineserver -k 2>/dev/null || true
 WINEPREFIX=$prefix64 wineserver -p
 trap 'WINEPREFIX=$prefix64 wineserver -k 2>/dev/null || true' EXIT
+WINEPREFIX=$prefix64 WINEDEBUG=-all /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 ctest --preset windows64
 scripts/windows_console_test.sh build/windows64
 
