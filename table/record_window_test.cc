@@ -66,6 +66,20 @@ class RecordWindowTest : public TableFixture {
   }
 
   std::string TableFile() { return ReadFileBytes(Path("zo.dbf")); }
+
+  // The table file as a handler finds it when an error is launched now: any
+  // launch, here the data type error a refused value raises.
+  std::string TableFileAtALaunch() {
+    std::string seen;
+    ScriptedHandler handler({HandlerAnswer::Run([&](const Error&) -> std::optional<Value> {
+      seen = TableFile();
+      return Value::Logical(false);
+    })});
+    Error error = makeRuntimeError(2, "BASE", 33, 1020, std::nullopt, "", 0, kCanDefault);
+    EXPECT_EQ(launchError(error), ErrorAction::Default);
+    EXPECT_EQ(handler.seen().size(), 1u);
+    return seen;
+  }
 };
 
 TEST_F(RecordWindowTest, OneCallPerWindowInExclusiveUseAndOnePerRecordInSharedUse) {
@@ -173,19 +187,11 @@ TEST_F(RecordWindowTest, AHandlerFindsEveryRecordLeftBeforeInTheFile) {
   const uint32_t records = 2 * kPerWindow;
   const uint32_t current = kPerWindow + 100;  // the window holds it and the records before
   Numbered(records).writeTo(Path("zo.dbf"));
-  std::string seen;
-  ScriptedHandler handler({HandlerAnswer::Run([&](const Error&) -> std::optional<Value> {
-    seen = TableFile();
-    return Value::Logical(false);
-  })});
   Use("zo");
   ASSERT_NE(Area(), nullptr);
   ChangeAndSkip(current - 1);
   Store(Changed(current));
-  // Any launch, here the data type error a refused value raises.
-  Error error = makeRuntimeError(2, "BASE", 33, 1020, std::nullopt, "", 0, kCanDefault);
-  EXPECT_EQ(launchError(error), ErrorAction::Default);
-  ASSERT_EQ(handler.seen().size(), 1u);
+  const std::string seen = TableFileAtALaunch();
   EXPECT_EQ(seen.size(), Numbered(records).bytes().size());
   EXPECT_EQ(InFile(seen, 1), Changed(1));
   EXPECT_EQ(InFile(seen, current - 1), Changed(current - 1));
@@ -200,20 +206,13 @@ TEST_F(RecordWindowTest, ARecordChangedAgainAfterItsWriteBackLeavesTheWrittenByt
   const uint32_t records = 2 * kPerWindow;
   const uint32_t current = kPerWindow + 100;
   Numbered(records).writeTo(Path("zo.dbf"));
-  std::string seen;
-  ScriptedHandler handler({HandlerAnswer::Run([&](const Error&) -> std::optional<Value> {
-    seen = TableFile();
-    return Value::Logical(false);
-  })});
   Use("zo");
   ASSERT_NE(Area(), nullptr);
   ChangeAndSkip(current - 1);
   Store("written back");
   ops::DBSKIP(Value::Integer(0));
   Store("changed again");
-  Error error = makeRuntimeError(2, "BASE", 33, 1020, std::nullopt, "", 0, kCanDefault);
-  EXPECT_EQ(launchError(error), ErrorAction::Default);
-  ASSERT_EQ(handler.seen().size(), 1u);
+  const std::string seen = TableFileAtALaunch();
   EXPECT_EQ(InFile(seen, current - 1), Changed(current - 1));
   EXPECT_EQ(InFile(seen, current), "written back");
   ASSERT_TRUE(Area()->Close());
