@@ -7,6 +7,22 @@ function(vk_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# vk_program(<name> <sources...> DEPS <targets...>)
+# A program the project ships, installed into bin. Starting a program here
+# goes mostly into relocating the shared C++ runtime, so a shipped program
+# carries the runtime's parts it uses instead (a Windows build is linked
+# wholly static by its toolchain). A sanitizer build keeps the shared runtime
+# the sanitizers hook.
+function(vk_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(NOT WIN32 AND NOT VK_SANITIZE)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
 # vk_test(<name> SOURCES <files...> POSIX_SOURCES <files...>
 #         POSIX_TESTS <Suite.Test...> DEPS <targets...>)
 # One GoogleTest binary, registered test by test with CTest; nothing when
