@@ -75,8 +75,9 @@ find_program(VK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  # Without dpkg-dev the libraries the programs link are named by hand.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  # Without dpkg-dev the library the programs link is named by hand (they
+  # carry the C++ runtime they use, vk_program).
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 endif()
 
 include(CPack)

@@ -49,9 +49,10 @@ debs=("$build"/"$package"_*.deb)
 deb=${debs[0]}
 say "made $(basename "$deb")"
 
+# The programs carry the C++ runtime they use: the C library is all they need.
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ "$depends" == *libc6* && "$depends" == *libstdc++6* ]] ||
-  fail "the package does not depend on the C and C++ libraries: '$depends'"
+[[ "$depends" == *libc6* && "$depends" != *libstdc++* ]] ||
+  fail "the package does not depend on the C library alone: '$depends'"
 # The files of the package, without its directories: the programs, their
 # manual pages, and the copyright and changelog that every Debian package has.
 mapfile -t files < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print substr($6, 2)}')
