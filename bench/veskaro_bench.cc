@@ -194,7 +194,12 @@ MemoFigures MeasureMemoTable(const Options& options, uint32_t records, uint32_t 
 // A run on one record is process creation, start-up, one record and the
 // flush at close; starting the smallest C++ program the same way and the raw
 // pass on the same file show what the first and the last of these cost alone.
-void MeasureStartup(const Options& options) {
+struct StartupFigures {
+  double toolSeconds = 0;
+  double programSeconds = 0;  // the smallest C++ program
+};
+
+StartupFigures MeasureStartup(const Options& options) {
   const fs::path dir = options.dir / "startup";
   fs::create_directories(dir);
   const GeneratedTable table = WriteTable(dir, {1, false, 0});
@@ -209,6 +214,7 @@ void MeasureStartup(const Options& options) {
               Median(tool) * 1e3, *std::min_element(tool.begin(), tool.end()) * 1e3,
               Median(spawn) * 1e3, Median(raw) * 1e3);
   fs::remove_all(dir);
+  return {Median(tool), Median(spawn)};
 }
 
 // The tool's own instructions per record, which do not move with the
@@ -249,8 +255,12 @@ double InstructionsPerRecord(const Options& options) {
 }
 
 void PrintTargets(const std::vector<Figures>& figures, const std::vector<MemoFigures>& memo,
-                  double instructions) {
+                  const StartupFigures& startup, double instructions) {
   std::printf("\nTargets:\n");
+  const double startupExtraMs = (startup.toolSeconds - startup.programSeconds) * 1e3;
+  std::printf("  one-record table: %.2f ms beyond the smallest C++ program (target at most 2 ms): "
+              "%s\n",
+              startupExtraMs, startupExtraMs <= 2.0 ? "met" : "MISSED");
   for (const Figures& f : figures) {
     if (f.records < 1000000) continue;
     std::printf("  %u records: tool / raw pass %.2fx (target at most 1.2x): %s\n", f.records,
@@ -343,13 +353,13 @@ int Measure(const Options& options) {
       }
     }
   }
-  MeasureStartup(options);
+  const StartupFigures startup = MeasureStartup(options);
   const double instructions = InstructionsPerRecord(options);
   if (instructions >= 0) {
     std::printf("\nThe tool's own instructions per record (callgrind, %u records less 1): %.0f\n",
                 options.instructionRecords, instructions);
   }
-  PrintTargets(figures, memoFigures, instructions);
+  PrintTargets(figures, memoFigures, startup, instructions);
   std::printf("\nload average at end: %s\n", Load().c_str());
   return 0;
 }
