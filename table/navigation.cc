@@ -22,7 +22,7 @@ void WorkArea::recountIfShared() {
 
 bool WorkArea::GotoRecord(uint32_t recordNumber) {
   if (!WriteBack()) return false;
-  if (!window_.holds(recordNumber) && !WriteHeldRecords()) return false;
+  if (!window_.holds(recordNumber) && !leaveWindow(recordNumber)) return false;
   if (shared_ && recordNumber > recordCount_) recordCount_ = ComputeRecordCount();
   if (recordNumber >= 1 && recordNumber <= recordCount_) {
     recordNumber_ = recordNumber;

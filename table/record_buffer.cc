@@ -46,9 +46,10 @@ bool WorkArea::loadRecord() {
 bool WorkArea::ReadRecordBytes() {
   if (windowInUse_) {
     const bool readAhead = window_.noteLoad(recordNumber_);
-    // The window is refilled only when nothing is held back in it.
+    // The window is refilled only when nothing is held back in it; a run
+    // handed to the writing thread may still be under way.
     if (readAhead && !window_.holds(recordNumber_)) {
-      if (!WriteHeldRecords()) return false;
+      if (window_.hasHeld() && !WriteHeldRecords()) return false;
       (void)window_.fill(recordNumber_, recordCount_);
     }
     if (window_.holds(recordNumber_)) {
@@ -62,6 +63,7 @@ bool WorkArea::ReadRecordBytes() {
     }
   }
   useOwnRecordBytes();
+  window_.waitForWriting();  // the record may be among those handed over
   const uint32_t got = FileReadAt(tableFile_, record_.data(), recordLength_,
                                   RecordOffset(recordNumber_));
   if (got == recordLength_) return true;
@@ -161,6 +163,7 @@ bool WorkArea::writeHeld(bool firstOnly) {
 }
 
 bool WorkArea::WriteHeldRecords() {
+  if (!finishWritingHeld()) return false;
   if (!window_.hasHeld()) return true;
   dataWrites_.note();
   if (writeHeld()) return true;
@@ -171,7 +174,45 @@ bool WorkArea::WriteHeldRecords() {
     if (!writeHeld(/*firstOnly=*/true)) break;
   }
   if (!window_.hasHeld()) return true;
+  return failHeldWrite(LastFileError());
+}
+
+// Handed over only when a record follows, so that a failure the writing
+// thread met is raised at a later move of the same run, where the area can be
+// put back on the failed record as if it had never left it; the move that
+// ends the run writes here.
+bool WorkArea::leaveWindow(uint32_t recordNumber) {
+  if (!window_.hasHeld() || !window_.endsBefore(recordNumber) || recordNumber > recordCount_) {
+    return WriteHeldRecords();
+  }
+  if (!finishWritingHeld()) return false;
+  const uint64_t held = window_.heldBytes();
+  if (!window_.startWritingHeld()) return WriteHeldRecords();  // no thread: written here
+  ++recordWrites_;
+  dataWrites_.note();
+  flusher_.noteWritten(held);
+  writingChain_ = heldChain_;
+  return true;
+}
+
+bool WorkArea::finishWritingHeld() {
+  if (window_.finishWriting()) return true;
+  // As for a joined write that fails here: one at a time from the first
+  // record not written.
+  while (window_.writing()) {
+    ++recordWrites_;
+    if (!window_.writeFirstWriting()) break;
+  }
+  if (!window_.writing()) return true;
   const uint16_t osCode = LastFileError();
+  // What the area did after that record is forgotten, as it would not have
+  // got there.
+  window_.takeBackWriting();
+  heldChain_ = writingChain_;
+  return failHeldWrite(osCode);
+}
+
+bool WorkArea::failHeldWrite(uint16_t osCode) {
   rollBackToFirstHeld();
   const ReplacedProcChain asWrittenBack(heldChain_);
   return raiseFileWriteError(tableFileName_, osCode);
@@ -197,6 +238,12 @@ void WorkArea::rollBackToFirstHeld() {
 }
 
 void WorkArea::WriteHeldRecordsQuietly() {
+  if (!window_.finishWriting()) {
+    while (window_.writing() && window_.writeFirstWriting()) {
+    }
+    // Records after one that cannot be written stay out of the file.
+    if (window_.writing()) return;
+  }
   if (!window_.hasHeld()) return;
   (void)writeHeld();
   dataWrites_.note();

@@ -18,9 +18,19 @@
 // window does not make itself (a record written on its own, an appended one)
 // must drop what was read ahead first: forgetReadAhead.
 //
+// When the area moves on past the window's end, the held run is handed to a
+// thread of its own with the window's bytes (background_write.h) and written
+// there while the area works on the next records. Only one such write is
+// under way; anything that needs the file as the area left it (another
+// write, a read from the file, a handler, close) finishes it first, and a
+// failure it met is the failure of the write-back of its first record not
+// wholly written, found then.
+//
 // States: empty -> holding records [first, first + count) -> some of them held
 // back, run [heldFirst, heldEnd) -> written (none held) -> refilled elsewhere.
-// Beside them: nothing read ahead, or records from the window's end on.
+// Beside them: nothing read ahead, or records from the window's end on; and
+// no write handed over, or one run [writingFirst, writingEnd) of a window
+// before, under way or failed and not yet finished.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +38,7 @@
 #include <vector>
 
 #include "fs/background_read.h"
+#include "fs/background_write.h"
 #include "fs/file_access.h"
 
 namespace vk {
@@ -60,6 +71,10 @@ class RecordWindow {
 
   bool holds(uint32_t recordNumber) const {
     return recordNumber >= first_ && recordNumber - first_ < count_;
+  }
+  // The record right after the window's last one.
+  bool endsBefore(uint32_t recordNumber) const {
+    return count_ != 0 && recordNumber == first_ + count_;
   }
   const uint8_t* record(uint32_t recordNumber) const {
     return bytes_.data() + static_cast<std::size_t>(recordNumber - first_) * recordLength_;
@@ -101,9 +116,30 @@ class RecordWindow {
   // ahead; the next fill reads them from the file again.
   void dropRecords();
 
+  // Hands the held run, with the window's bytes, to the writing thread; the
+  // window is then empty. No write handed over may be unfinished. False when
+  // no thread could be started: nothing changed, the records are still held.
+  [[nodiscard]] bool startWritingHeld();
+  // A run handed over is under way, or it failed and has not been written
+  // since.
+  bool writing() const { return writingEnd_ > writingFirst_; }
+  // Waits for the write handed over, without judging it: the file may then
+  // be read.
+  void waitForWriting();
+  // Waits for it and tells whether every record of it was written. When not,
+  // the records not wholly written stay handed over, in their run.
+  [[nodiscard]] bool finishWriting();
+  // Writes the first record handed over and not written, alone.
+  [[nodiscard]] bool writeFirstWriting();
+  // The run handed over and not written becomes the window's held run again,
+  // in the window it came from; what the window held since, held records
+  // included, and what was read ahead are forgotten.
+  void takeBackWriting();
+
  private:
   uint32_t capacity() const;  // records per fill
   bool writeHeldRecords(uint32_t count);
+  uint64_t offsetOf(uint32_t recordNumber) const;
   // The read ahead, when it holds `recordNumber` on, becomes the window.
   bool takeReadAhead(uint32_t recordNumber);
   void startReadAhead(uint32_t lastRecord);
@@ -121,6 +157,13 @@ class RecordWindow {
   uint32_t heldEnd_ = 0;
   uint32_t lastLoad_ = 0;
   uint32_t run_ = 0;
+  // The run handed over: the window's bytes it went with, where they start.
+  std::vector<uint8_t> writing_;
+  uint32_t writingBase_ = 0;
+  uint32_t writingCount_ = 0;
+  uint32_t writingFirst_ = 0;
+  uint32_t writingEnd_ = 0;
+  BackgroundWrite writer_;
 };
 
 }  // namespace vk

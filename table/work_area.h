@@ -214,6 +214,16 @@ class WorkArea {
   // The window's held records (all, or only the first), counted for the flusher.
   [[nodiscard]] bool writeHeld(bool firstOnly = false);
   [[nodiscard]] bool holdBackRecord();  // the current record into the window
+  // Moving out of the window to `recordNumber`: the held run is handed to the
+  // writing thread when the area goes on right after the window, else
+  // written now.
+  [[nodiscard]] bool leaveWindow(uint32_t recordNumber);
+  // The run handed to the writing thread is written, or is written again one
+  // record at a time and fails as the first record that cannot be.
+  [[nodiscard]] bool finishWritingHeld();
+  // The held record that could not be written is the one the area stands on
+  // again, and its write error is raised under the chain it was held under.
+  [[nodiscard]] bool failHeldWrite(uint16_t osCode);
   void rollBackToFirstHeld();
 
   // Locks (locks.cc).
@@ -279,6 +289,7 @@ class WorkArea {
   // The chain of calls under which the held records were written back: a
   // failure found when they are written is raised as their write-back.
   std::vector<ProcLevel> heldChain_;
+  std::vector<ProcLevel> writingChain_;  // the same for the run handed over
   // Exclusive use with flushing on: the table is flushed while the work goes
   // on, so the flush at close or commit has little left to do.
   BackgroundFlush flusher_;

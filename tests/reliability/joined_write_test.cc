@@ -34,19 +34,39 @@ std::string RightAligned(const std::string& text, std::size_t width) {
   return std::string(width - text.size(), ' ') + text;
 }
 
-enum class Fields { Characters, Numbers };
+enum class Fields { Characters, Numbers, LongRecords };
+
+const char* Name(Fields fields) {
+  switch (fields) {
+    case Fields::Characters: return "characters";
+    case Fields::Numbers: return "numbers";
+    case Fields::LongRecords: return "long records";
+  }
+  return "";
+}
 
 // Character fields, where nothing but the fault raises an error; or numbers,
 // where stores fail with errors that may be answered Default: the blank
 // into AUTO at line 18 every time (a data type error), and every ninth KOMU,
-// too wide for AUTO, at line 15 (a data width error).
+// too wide for AUTO, at line 15 (a data width error). Long records are the
+// character fields with 24 more of 250 bytes: a window then holds records
+// 17 to 59, whose run goes to the writing thread while the area works on
+// records 60 to 100, and a failure it meets is found later.
+constexpr int kFillers = 24;
+
 DbfBuilder Table(Fields fields) {
-  DbfBuilder table(fields == Fields::Characters ? "KOMU C 8, AUTO C 4, TRASA C 8"
-                                                : "KOMU N 8, AUTO N 4, TRASA N 8");
+  std::string layout = fields == Fields::Numbers ? "KOMU N 8, AUTO N 4, TRASA N 8"
+                                                 : "KOMU C 8, AUTO C 4, TRASA C 8";
+  const int fillers = fields == Fields::LongRecords ? kFillers : 0;
+  for (int f = 1; f <= fillers; ++f) layout += ", F" + std::to_string(f) + " C 250";
+  DbfBuilder table(layout);
   for (uint32_t n = 1; n <= kRecords; ++n) {
     const uint32_t komu = n % 9 == 0 ? 100000 + n : n;
-    table.record({RightAligned(std::to_string(komu), 8), RightAligned("0", 4),
-                  RightAligned(std::to_string(5000 + n), 8)});
+    std::vector<std::string> values = {RightAligned(std::to_string(komu), 8),
+                                       RightAligned("0", 4),
+                                       RightAligned(std::to_string(5000 + n), 8)};
+    for (int f = 1; f <= fillers; ++f) values.push_back(std::to_string(n * 100 + f));
+    table.record(values);
   }
   return table;
 }
@@ -121,15 +141,16 @@ Outcome RunWithFailingWrite(Fields fields, bool joined, uint32_t failingRecord, 
 
 TEST(JoinedWrites, AFailingWriteLooksTheSameWithRecordsWrittenTogetherOrOneByOne) {
   // Before, at and after the records read one by one (16), inside the first
-  // window, on a record that fails a store, the last one.
-  const uint32_t positions[] = {1, 2, 16, 17, 18, 20, 27, 45, 63, 81, 99, 100};
-  for (const Fields fields : {Fields::Characters, Fields::Numbers}) {
+  // window, at the ends of the first of the long records' windows, on a
+  // record that fails a store, the last one.
+  const uint32_t positions[] = {1, 2, 16, 17, 18, 20, 27, 45, 59, 60, 63, 81, 99, 100};
+  for (const Fields fields : {Fields::Characters, Fields::Numbers, Fields::LongRecords}) {
     for (const uint32_t k : positions) {
       const win32::Code code = k % 2 == 0 ? win32::kDiskFull : win32::kIoDevice;
       for (const Answers answers : {Answers::Quit, Answers::DefaultWhereAllowed}) {
         for (const Fault fault : {Fault::Stays, Fault::LiftedByTheHandler}) {
           SCOPED_TRACE(::testing::Message()
-                       << (fields == Fields::Characters ? "characters" : "numbers")
+                       << Name(fields)
                        << ", write of record " << k << " fails with " << code
                        << (answers == Answers::Quit ? ", Quit" : ", Default where allowed")
                        << (fault == Fault::Stays ? ", the fault stays" : ", the fault lifted"));
