@@ -62,6 +62,11 @@ bool WorkArea::ReadRecordBytes() {
       return true;
     }
   }
+  return readRecordAlone();
+}
+
+// Out of line, as it is not taken record after record in a window.
+[[gnu::noinline]] bool WorkArea::readRecordAlone() {
   useOwnRecordBytes();
   window_.waitForWriting();  // the record may be among those handed over
   const uint32_t got = FileReadAt(tableFile_, record_.data(), recordLength_,
@@ -180,8 +185,8 @@ bool WorkArea::WriteHeldRecords() {
 // Handed over only when a record follows, so that a failure the writing
 // thread met is raised at a later move of the same run, where the area can be
 // put back on the failed record as if it had never left it; the move that
-// ends the run writes here.
-bool WorkArea::leaveWindow(uint32_t recordNumber) {
+// ends the run writes here. Out of line, as it is taken once per window.
+[[gnu::noinline]] bool WorkArea::leaveWindow(uint32_t recordNumber) {
   if (!window_.hasHeld() || !window_.endsBefore(recordNumber) || recordNumber > recordCount_) {
     return WriteHeldRecords();
   }

@@ -214,6 +214,7 @@ class WorkArea {
   // The window's held records (all, or only the first), counted for the flusher.
   [[nodiscard]] bool writeHeld(bool firstOnly = false);
   [[nodiscard]] bool holdBackRecord();  // the current record into the window
+  [[nodiscard]] bool readRecordAlone();  // from the file, not the window
   // Moving out of the window to `recordNumber`: the held run is handed to the
   // writing thread when the area goes on right after the window, else
   // written now.
