@@ -204,11 +204,8 @@ bool WorkArea::finishWritingHeld() {
   if (window_.finishWriting()) return true;
   // As for a joined write that fails here: one at a time from the first
   // record not written.
-  while (window_.writing()) {
-    ++recordWrites_;
-    if (!window_.writeFirstWriting()) break;
-  }
-  if (!window_.writing()) return true;
+  ++recordWrites_;
+  if (window_.writeWritingOneByOne()) return true;
   const uint16_t osCode = LastFileError();
   // What the area did after that record is forgotten, as it would not have
   // got there.
@@ -243,12 +240,8 @@ void WorkArea::rollBackToFirstHeld() {
 }
 
 void WorkArea::WriteHeldRecordsQuietly() {
-  if (!window_.finishWriting()) {
-    while (window_.writing() && window_.writeFirstWriting()) {
-    }
-    // Records after one that cannot be written stay out of the file.
-    if (window_.writing()) return;
-  }
+  // Records after one that cannot be written stay out of the file.
+  if (!window_.finishWriting() && !window_.writeWritingOneByOne()) return;
   if (!window_.hasHeld()) return;
   (void)writeHeld();
   dataWrites_.note();

@@ -150,14 +150,16 @@ bool RecordWindow::finishWriting() {
   return !writing();
 }
 
-bool RecordWindow::writeFirstWriting() {
-  const uint8_t* bytes =
-      writing_.data() + static_cast<std::size_t>(writingFirst_ - writingBase_) * recordLength_;
-  if (FileWriteAt(file_, bytes, recordLength_, offsetOf(writingFirst_)) != recordLength_) {
-    return false;
+bool RecordWindow::writeWritingOneByOne() {
+  while (writing()) {
+    const uint8_t* bytes =
+        writing_.data() + static_cast<std::size_t>(writingFirst_ - writingBase_) * recordLength_;
+    if (FileWriteAt(file_, bytes, recordLength_, offsetOf(writingFirst_)) != recordLength_) {
+      return false;
+    }
+    ++writingFirst_;
   }
-  ++writingFirst_;
-  if (!writing()) writingFirst_ = writingEnd_ = 0;
+  writingFirst_ = writingEnd_ = 0;
   return true;
 }
 

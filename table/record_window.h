@@ -129,8 +129,10 @@ class RecordWindow {
   // Waits for it and tells whether every record of it was written. When not,
   // the records not wholly written stay handed over, in their run.
   [[nodiscard]] bool finishWriting();
-  // Writes the first record handed over and not written, alone.
-  [[nodiscard]] bool writeFirstWriting();
+  // Writes the records handed over and not written one at a time. False at
+  // the first that cannot be written, which stays handed over with those
+  // after it.
+  [[nodiscard]] bool writeWritingOneByOne();
   // The run handed over and not written becomes the window's held run again,
   // in the window it came from; what the window held since, held records
   // included, and what was read ahead are forgotten.
