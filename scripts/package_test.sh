@@ -65,6 +65,10 @@ gzip -dc < <(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/veskaro
   head -n 1 | grep -q "^$package ($(dpkg-deb -f "$deb" Version)) " ||
   fail "the changelog does not begin with the package's version"
 
+# The package carries the project's licence, in Debian's machine-readable form.
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/veskaro/copyright |
+  grep -qx 'License: Expat' || fail "the copyright file does not give the MIT (Expat) licence"
+
 # lintian checks the package against Debian's rules, where it can be installed.
 if command -v lintian >/dev/null ||
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null 2>&1; then

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "show/code_pages.h"
 #include "table/field_codec.h"
 #include "base/date_text.h"
 #include "base/number_text.h"
@@ -93,13 +94,14 @@ bool AlignsRight(const FieldDesc& field) {
          field.kind == FieldKind::Double;
 }
 
-std::string CellText(const FieldDesc& field, const uint8_t* bytes, std::string_view memoText) {
+std::string CellText(const FieldDesc& field, const uint8_t* bytes, std::string_view memoText,
+                     int codePage) {
   const std::size_t width = ValueWidth(field);
   switch (field.kind) {
     case FieldKind::Character:
-      return FitText(Stored(field, bytes), width);
+      return FitText(Stored(field, bytes), width, codePage);
     case FieldKind::Memo:
-      return FitText(OneLine(memoText), width);
+      return FitText(OneLine(memoText), width, codePage);
     case FieldKind::Numeric:
     case FieldKind::Logical:
       return std::string(Trimmed(Stored(field, bytes)));
@@ -143,11 +145,11 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
-std::string FitText(std::string_view text, std::size_t width) {
+std::string FitText(std::string_view text, std::size_t width, int codePage) {
   text = WithoutTrailingBlanks(text);
-  if (text.size() <= width) return std::string(text);
-  if (width <= kCutMark.size()) return std::string(text.substr(0, width));
-  return std::string(WithoutTrailingBlanks(text.substr(0, width - kCutMark.size()))) +
+  if (ShownLength(codePage, text) <= width) return std::string(text);
+  if (width <= kCutMark.size()) return std::string(ShownPrefix(codePage, text, width));
+  return std::string(WithoutTrailingBlanks(ShownPrefix(codePage, text, width - kCutMark.size()))) +
          std::string(kCutMark);
 }
 

@@ -28,15 +28,18 @@ bool AlignsRight(const FieldDesc& field);
 // (the text its block number points to) on one line. Character, Numeric,
 // Date and Logical fields show their bytes as stored; Integer and Double
 // fields and 3-byte dates, which are binary, show their value. The result is
-// at most ValueWidth(field) columns wide and carries no trailing blanks.
-std::string CellText(const FieldDesc& field, const uint8_t* bytes, std::string_view memoText);
+// at most ValueWidth(field) columns wide in `codePage` and carries no
+// trailing blanks.
+std::string CellText(const FieldDesc& field, const uint8_t* bytes, std::string_view memoText,
+                     int codePage);
 
 // A memo text on one line: each line break (CR LF, LF, CR, and the soft
 // break 0x8D LF of memo editors) and each tab becomes one blank.
 std::string OneLine(std::string_view text);
 
-// The text cut to `width` columns: when it is longer, its first width - 3
-// columns and "...". Trailing blanks are dropped first.
-std::string FitText(std::string_view text, std::size_t width);
+// The text cut to `width` columns of `codePage`: when it is longer, its first
+// width - 3 columns and "...". Trailing blanks are dropped first; a character
+// is never cut in two.
+std::string FitText(std::string_view text, std::size_t width, int codePage);
 
 }  // namespace vk::show

@@ -1,4 +1,5 @@
 #include "show/cell_text.h"
+#include "show/code_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ FieldDesc Field(FieldKind kind, uint16_t length, uint16_t decimals = 0) {
 
 std::string Cell(const FieldDesc& field, const std::string& stored, std::string_view memo = {}) {
   EXPECT_EQ(stored.size(), field.length);
-  return CellText(field, reinterpret_cast<const uint8_t*>(stored.data()), memo);
+  return CellText(field, reinterpret_cast<const uint8_t*>(stored.data()), memo, kDefaultCodePage);
 }
 
 std::string LittleEndian(uint64_t value, std::size_t bytes) {
@@ -113,11 +114,20 @@ TEST(CellText, LineBreaksOfMemoTextsBecomeBlanks) {
 }
 
 TEST(CellText, FitTextCutsWithAMark) {
-  EXPECT_EQ(FitText("abc   ", 10), "abc");
-  EXPECT_EQ(FitText("abcdefghij", 10), "abcdefghij");
-  EXPECT_EQ(FitText("abcdefghijk", 10), "abcdefg...");
-  EXPECT_EQ(FitText("abcde  fghijk", 10), "abcde...");  // no blanks before the mark
-  EXPECT_EQ(FitText("abcdef", 3), "abc");
+  EXPECT_EQ(FitText("abc   ", 10, kDefaultCodePage), "abc");
+  EXPECT_EQ(FitText("abcdefghij", 10, kDefaultCodePage), "abcdefghij");
+  EXPECT_EQ(FitText("abcdefghijk", 10, kDefaultCodePage), "abcdefg...");
+  EXPECT_EQ(FitText("abcde  fghijk", 10, kDefaultCodePage), "abcde...");  // no blanks before the mark
+  EXPECT_EQ(FitText("abcdef", 3, kDefaultCodePage), "abc");
+  // In UTF-8 a column is a character, whatever its bytes; one is never cut in two.
+  EXPECT_EQ(FitText("\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", 10, kUtf8CodePage),
+            "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD");
+  EXPECT_EQ(FitText("\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88", 10, kUtf8CodePage),
+            "\xC5\xBElu\xC5\xA5ou\xC4\x8D...");
+  EXPECT_EQ(FitText("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 2, kUtf8CodePage),
+            "\xE2\x82\xAC\xE2\x82\xAC");
+  // Bytes that start no character count one column each, as they show.
+  EXPECT_EQ(FitText("\xFF\xFE" "abcdefghi", 10, kUtf8CodePage), "\xFF\xFE" "abcde...");
 }
 
 }  // namespace

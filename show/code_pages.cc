@@ -1,5 +1,6 @@
 #include "show/code_pages.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -218,11 +219,105 @@ std::string DriverText(uint8_t languageDriver) {
   return text;
 }
 
+// The length of the well-formed UTF-8 character at the start of the bytes,
+// and its code point; 0 when the first byte starts none (a stray or
+// overlong byte, a surrogate, a sequence cut short).
+struct Utf8Char {
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+};
+
+Utf8Char NextUtf8(std::string_view bytes) {
+  const auto lead = static_cast<uint8_t>(bytes[0]);
+  if (lead < 0x80) return {1, lead};
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  char32_t least = 0;  // below this the sequence is overlong
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, codePoint = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, codePoint = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, codePoint = lead & 0x07, least = 0x10000;
+  } else {
+    return {};
+  }
+  if (bytes.size() < length) return {};
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<uint8_t>(bytes[i]);
+    if ((next & 0xC0) != 0x80) return {};
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+  if (codePoint < least || codePoint > 0x10FFFF || surrogate) return {};
+  return {length, codePoint};
+}
+
+// The bytes one shown character takes at the start of the bytes.
+std::size_t CharacterBytes(int codePage, std::string_view bytes) {
+  if (codePage != kUtf8CodePage) return 1;
+  return std::max<std::size_t>(1, NextUtf8(bytes).length);
+}
+
+std::string Utf8Shown(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    const Utf8Char next = NextUtf8(bytes);
+    if (next.length == 1) {
+      platform::AppendCp437AsUtf8(static_cast<uint8_t>(next.codePoint), text);
+    } else {
+      const bool c1Control = next.codePoint >= 0x80 && next.codePoint < 0xA0;
+      platform::AppendUtf8(next.length == 0 || c1Control ? 0xFFFD : next.codePoint, text);
+    }
+    bytes.remove_prefix(std::max<std::size_t>(1, next.length));
+  }
+  return text;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 }  // namespace
 
-std::string_view KnownCodePages() { return "437, 850, 852, 857, 865, 866, 1250, 1251, 1252"; }
+std::string_view KnownCodePages() { return "437, 850, 852, 857, 865, 866, 1250, 1251, 1252, UTF-8"; }
 
-bool IsKnownCodePage(int codePage) { return FindPage(codePage) != nullptr; }
+bool IsKnownCodePage(int codePage) { return codePage == kUtf8CodePage || FindPage(codePage) != nullptr; }
+
+std::optional<int> ParseCodePage(std::string_view name) {
+  std::string text = UpperAscii(Trimmed(name));
+  if (text == "UTF-8" || text == "UTF8") return kUtf8CodePage;
+  for (const std::string_view prefix : {"WINDOWS-", "WINDOWS", "ANSI ", "ANSI_", "ANSI", "CP", "IBM"}) {
+    if (text.starts_with(prefix)) {
+      text.erase(0, prefix.size());
+      break;
+    }
+  }
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (!IsKnownCodePage(number)) return std::nullopt;
+  return number;
+}
+
+std::string CodePageName(int codePage) {
+  return codePage == kUtf8CodePage ? std::string("UTF-8") : std::to_string(codePage);
+}
 
 std::optional<int> CodePageOfDriver(uint8_t languageDriver) {
   for (const Driver& driver : kDrivers) {
@@ -231,16 +326,37 @@ std::optional<int> CodePageOfDriver(uint8_t languageDriver) {
   return std::nullopt;
 }
 
-CodePageChoice ChooseCodePage(std::optional<int> asked, uint8_t languageDriver) {
+CodePageChoice ChooseCodePage(std::optional<int> asked, const std::optional<CodePageFile>& file,
+                              uint8_t languageDriver) {
   if (asked) return {*asked, "--codepage"};
-  if (languageDriver == 0) return {kDefaultCodePage, "no language driver"};
-  if (const std::optional<int> named = CodePageOfDriver(languageDriver)) {
-    return {*named, "language driver " + DriverText(languageDriver)};
+  std::string unread;  // a code page file that names no known code page
+  if (file) {
+    if (const std::optional<int> named = ParseCodePage(file->text)) return {*named, file->name};
+    unread = "; " + file->name + " names no known code page";
   }
-  return {kDefaultCodePage, "language driver " + DriverText(languageDriver) + " not known"};
+  if (languageDriver == 0) return {kDefaultCodePage, "no language driver" + unread};
+  if (const std::optional<int> named = CodePageOfDriver(languageDriver)) {
+    return {*named, "language driver " + DriverText(languageDriver) + unread};
+  }
+  return {kDefaultCodePage, "language driver " + DriverText(languageDriver) + " not known" + unread};
+}
+
+std::size_t ShownLength(int codePage, std::string_view bytes) {
+  std::size_t count = 0;
+  for (; !bytes.empty(); ++count) bytes.remove_prefix(CharacterBytes(codePage, bytes));
+  return count;
+}
+
+std::string_view ShownPrefix(int codePage, std::string_view bytes, std::size_t count) {
+  std::size_t taken = 0;
+  for (; count > 0 && taken < bytes.size(); --count) {
+    taken += CharacterBytes(codePage, bytes.substr(taken));
+  }
+  return bytes.substr(0, taken);
 }
 
 std::string CodePageToUtf8(int codePage, std::string_view bytes) {
+  if (codePage == kUtf8CodePage) return Utf8Shown(bytes);
   const KnownPage* page = FindPage(codePage);
   const UpperHalf* upper = page == nullptr ? nullptr : page->upper;
   std::string text;

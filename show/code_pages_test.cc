@@ -72,23 +72,66 @@ TEST(CodePages, LanguageDriversAgreeWithPythonDbf) {
 TEST(CodePages, TheChoiceAndWhyTheListingSays) {
   struct Case {
     std::optional<int> asked;
+    std::optional<CodePageFile> file;
     uint8_t driver;
     int codePage;
     std::string reason;
   };
+  const CodePageFile utf8{"zo.cpg", "UTF-8\r\n"};
+  const CodePageFile unknown{"ZO.CPG", "ISO-8859-2"};
   const Case cases[] = {
-      {std::nullopt, 0x00, 437, "no language driver"},
-      {std::nullopt, 0x64, 852, "language driver 0x64"},
-      {std::nullopt, 0x87, 852, "language driver 0x87"},
-      {std::nullopt, 0xC9, 1251, "language driver 0xC9"},
-      {std::nullopt, 0x7B, 437, "language driver 0x7B not known"},
-      {1250, 0x64, 1250, "--codepage"},
-      {437, 0x00, 437, "--codepage"},
+      {std::nullopt, std::nullopt, 0x00, 437, "no language driver"},
+      {std::nullopt, std::nullopt, 0x64, 852, "language driver 0x64"},
+      {std::nullopt, std::nullopt, 0x87, 852, "language driver 0x87"},
+      {std::nullopt, std::nullopt, 0xC9, 1251, "language driver 0xC9"},
+      {std::nullopt, std::nullopt, 0x7B, 437, "language driver 0x7B not known"},
+      {1250, std::nullopt, 0x64, 1250, "--codepage"},
+      {437, std::nullopt, 0x00, 437, "--codepage"},
+      // A code page file beside the table names the page better than the
+      // driver byte, which GIS programs leave 0 or set to their ANSI page.
+      {std::nullopt, utf8, 0x57, kUtf8CodePage, "zo.cpg"},
+      {1252, utf8, 0x00, 1252, "--codepage"},
+      {std::nullopt, unknown, 0x64, 852, "language driver 0x64; ZO.CPG names no known code page"},
+      {std::nullopt, unknown, 0x00, 437, "no language driver; ZO.CPG names no known code page"},
   };
   for (const Case& c : cases) {
-    const CodePageChoice choice = ChooseCodePage(c.asked, c.driver);
+    const CodePageChoice choice = ChooseCodePage(c.asked, c.file, c.driver);
     EXPECT_EQ(choice.codePage, c.codePage) << c.reason;
     EXPECT_EQ(choice.reason, c.reason);
+  }
+}
+
+TEST(CodePages, NamesAsUsersAndOtherProgramsWriteThem) {
+  const std::pair<std::string_view, std::optional<int>> cases[] = {
+      {"1250", 1250},         {"CP1252", 1252},       {"ANSI 1251", 1251},
+      {"ansi_1250", 1250},    {"Windows-1252", 1252}, {"IBM850", 850},
+      {"cp866", 866},         {" 852 \r\n", 852},     {"UTF-8", kUtf8CodePage},
+      {"utf8\n", kUtf8CodePage}, {"65001", kUtf8CodePage},
+      {"", std::nullopt},     {"1253", std::nullopt}, {"ISO-8859-2", std::nullopt},
+      {"CP", std::nullopt},   {"12a0", std::nullopt}, {"99999999999", std::nullopt},
+  };
+  for (const auto& [name, codePage] : cases) EXPECT_EQ(ParseCodePage(name), codePage) << name;
+}
+
+// UTF-8 as Python's strict decoder reads it: a well-formed character passes,
+// each byte of an ill-formed one shows as U+FFFD; control characters show as
+// the graphics of the other pages (below 0x20) or U+FFFD (0x80 to 0x9F), so
+// that no text can drive the terminal.
+TEST(CodePages, Utf8TextShowsWithoutAnythingThatDrivesTheTerminal) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"abc", "abc"},
+      {"\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD"},
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xC3", "\xEF\xBF\xBD"},                        // cut short
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},        // overlong
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+      {"\xC2\x9B" "2J", "\xEF\xBF\xBD" "2J"},               // a C1 control (CSI)
+      {"\x1B[2J", "\xE2\x86\x90[2J"},                     // ESC as code page 437 shows it
+  };
+  for (const auto& [bytes, shown] : cases) {
+    EXPECT_EQ(CodePageToUtf8(kUtf8CodePage, bytes), shown);
+    EXPECT_EQ(ShownLength(kUtf8CodePage, bytes), ShownLength(kUtf8CodePage, shown)) << shown;
   }
 }
 

@@ -79,12 +79,12 @@ std::string ApplyOption(std::string_view name, std::string_view value, ShowOptio
     }
   }
   if (name == "codepage") {
-    const std::optional<uint32_t> number = RecordNumber(value);
-    if (!number || !IsKnownCodePage(static_cast<int>(*number))) {
+    const std::optional<int> codePage = ParseCodePage(value);
+    if (!codePage) {
       return "--codepage needs one of " + std::string(KnownCodePages()) + ", not \"" +
              std::string(value) + "\"";
     }
-    options.codePage = static_cast<int>(*number);
+    options.codePage = *codePage;
     return {};
   }
   return "unknown option --" + std::string(name);
@@ -106,6 +106,10 @@ ParsedOptions ParseShowOptions(const std::vector<std::string>& args) {
     const std::string_view arg = args[i];
     if (!optionsEnded && (arg == "--help" || arg == "-h")) {
       options.help = true;
+      continue;
+    }
+    if (!optionsEnded && arg == "--version") {
+      options.version = true;
       continue;
     }
     if (!optionsEnded && arg == "--") {
@@ -160,9 +164,11 @@ std::string UsageText() {
          "  --to M          stop after record M\n"
          "  --fields A,B    only these fields, in this order (names in any case)\n"
          "  --codepage N    read texts in code page N (437, 850, 852, 857, 865, 866,\n"
-         "                  1250, 1251 or 1252) instead of the one the table's\n"
-         "                  language driver names (437 when it names none)\n"
+         "                  1250, 1251, 1252 or UTF-8) instead of the one that a\n"
+         "                  code page file (.cpg) beside the table names, or else\n"
+         "                  the table's language driver (437 when it names none)\n"
          "  -h, --help      show this text and end\n"
+         "  --version       show the version and end\n"
          "\n"
          "Exit status: 0 when the table was shown, 1 when it could not be read,\n"
          "2 when the command line is wrong.\n";

@@ -19,6 +19,7 @@ struct ShowOptions {
   std::vector<std::string> fields;     // upper case, in the order asked; empty: every field
   std::optional<int> codePage;         // a known code page; none: as the table names it
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedOptions {

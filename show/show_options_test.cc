@@ -34,6 +34,8 @@ TEST(ShowOptions, AcceptedCommandLines) {
       {{"--records", "4294967295"}, "zo.dbf", 4294967295u, 4294967295u, {}},
       {{"--codepage", "852"}, "zo.dbf", 1, std::nullopt, {}, 852},
       {{"--codepage=1250", "t.dbf"}, "t.dbf", 1, std::nullopt, {}, 1250},
+      {{"--codepage=cp852"}, "zo.dbf", 1, std::nullopt, {}, 852},
+      {{"--codepage", "UTF-8"}, "zo.dbf", 1, std::nullopt, {}, 65001},
   };
   for (const AcceptedCase& c : cases) {
     const ParsedOptions parsed = ParseShowOptions(c.args);
@@ -77,7 +79,7 @@ TEST(ShowOptions, RejectedCommandLinesNameTheProblem) {
       {{"-x"}, "unknown option -x"},
       {{"a.dbf", "b.dbf"}, "only one table"},
       {{"--codepage", "1253"}, "--codepage needs one of 437, 850, 852, 857, 865, 866, 1250"},
-      {{"--codepage=cp852"}, "--codepage needs one of"},
+      {{"--codepage=iso-8859-2"}, "--codepage needs one of"},
       {{"--codepage"}, "--codepage needs a value"},
   };
   for (const RejectedCase& c : cases) {

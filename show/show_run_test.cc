@@ -2,6 +2,7 @@
 // holds the table, with standard input from /dev/null, so that any wait for
 // a key would end the run instead of hanging it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -331,6 +332,108 @@ TEST_F(ShowRunTest, CommandLineMistakesAndHelp) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: veskaro-show [OPTION]... [TABLE]");
   EXPECT_EQ(help.err, "");
+
+  const ShowRun version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0) << version.err;
+  EXPECT_EQ(version.out, "veskaro-show " VESKARO_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+// On a system whose names keep their case, a table from a DOS or Windows
+// program comes as ZO.DBF with ZO.DBT, or with its extensions in mixed case.
+TEST_F(ShowRunTest, TheMemoFileWhateverTheCaseOfItsExtension) {
+  struct Case {
+    std::string table;  // as stored and as named on the command line
+    std::string memo;   // as stored
+  };
+  const Case cases[] = {{"ZO.DBF", "ZO.DBT"}, {"zo.dbf", "zo.DBT"}, {"Zo.Dbf", "Zo.dBt"},
+                        {"zo.dbf", "zo.dbt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table + " with " + c.memo);
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    DbtBuilder memo;
+    const uint32_t block = memo.add("Regular run.");
+    memo.writeTo(dir_.at(c.memo));
+    DbfBuilder("KOMU C 8, NOTE M 10")
+        .version(0x83)
+        .record({"Ann", MemoBlock(block)})
+        .writeTo(dir_.at(c.table));
+    const ShowRun run = Run({c.table});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Memo file      " + c.memo + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  1       Ann       Regular run.\n"), std::string::npos) << run.out;
+  }
+
+  // With the lower-case spelling beside another, the lower-case one is read.
+  fs::remove_all(dir_.path());
+  fs::create_directories(dir_.path());
+  DbtBuilder right;
+  const uint32_t block = right.add("the right one");
+  right.writeTo(dir_.at("zo.dbt"));
+  DbtBuilder other;
+  (void)other.add("another one");
+  other.writeTo(dir_.at("zo.DBT"));
+  DbfBuilder("NOTE M 10").version(0x83).record({MemoBlock(block)}).writeTo(dir_.at("zo.dbf"));
+  const ShowRun both = Run();
+  EXPECT_NE(both.out.find("  1       the right one\n"), std::string::npos) << both.out;
+
+  // Without any spelling of it the message names the memo file the table needs.
+  fs::remove(dir_.at("zo.dbt"));
+  fs::remove(dir_.at("zo.DBT"));
+  const ShowRun missing = Run();
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("Open error: zo.dbt"), std::string::npos) << missing.err;
+}
+
+// GDAL and other GIS programs name the code page in a .cpg file beside the
+// table; --codepage still wins over it, and a file that names no known code
+// page leaves the choice to the language driver.
+TEST_F(ShowRunTest, TheCodePageFileBesideTheTable) {
+  struct Case {
+    std::string cpgName;  // empty: none
+    std::string cpgText;
+    std::vector<std::string> args;
+    std::string stored;
+    std::string codePage;  // what the structure listing says
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"zo.cpg", "UTF-8\n", {}, "Dvo\xC5\x99\xC3\xA1k", "UTF-8 (zo.cpg)", "Dvořák"},
+      {"zo.CPG", "1250", {}, "Dvo\xF8\xE1k", "1250 (zo.CPG)", "Dvořák"},
+      {"zo.cpg", "ANSI 1251", {}, "\xCC\xEE\xF1\xEA\xE2\xE0", "1251 (zo.cpg)", "Москва"},
+      {"zo.cpg", "CP1252\r\n", {}, "Gar\xE7on", "1252 (zo.cpg)", "Garçon"},
+      {"zo.cpg", "1250", {"--codepage", "852"}, "Dvo\xFD\xA0k", "852 (--codepage)", "Dvořák"},
+      {"zo.cpg", "ISO-8859-2", {}, "Gr\x81\xE1" "e",
+       "437 (no language driver; zo.cpg names no known code page)", "Grüße"},
+      {"", "", {"--codepage", "utf-8"}, "Dvo\xC5\x99\xC3\xA1k", "UTF-8 (--codepage)", "Dvořák"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    // Characters of several bytes still line the columns up.
+    dir_.writeFile("zo.dbf",
+                   DbfBuilder("NAME C 12, KM N 4").record({c.stored, "  12"}).bytes());
+    if (!c.cpgName.empty()) dir_.writeFile(c.cpgName, c.cpgText);
+    const ShowRun run = Run(c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\nCode page      " + c.codePage + "\n"), std::string::npos) << run.out;
+    // NAME is 12 columns wide whatever bytes its characters take, then KM.
+    const std::size_t characters = c.shown == "Grüße" ? 5 : 6;
+    EXPECT_NE(run.out.find("\n  1       " + c.shown + std::string(12 - characters, ' ') + "    12\n"),
+              std::string::npos)
+        << run.out;
+  }
+
+  // A pipe in place of the code page file is not read: it would never end.
+  fs::remove_all(dir_.path());
+  fs::create_directories(dir_.path());
+  dir_.writeFile("zo.dbf", DbfBuilder("NAME C 12").record({"Gr\x81\xE1" "e"}).bytes());
+  ASSERT_EQ(mkfifo(dir_.at("zo.cpg").c_str(), 0600), 0);
+  const ShowRun run = Run();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\nCode page      437 (no language driver)\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

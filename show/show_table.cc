@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "base/run_state.h"
 #include "error/fatal.h"
 #include "error/launch.h"
 #include "fs/file_access.h"
+#include "fs/file_name.h"
 #include "settings/settings.h"
+#include "show/beside_files.h"
 #include "show/cell_text.h"
 #include "show/command_line_handler.h"
 #include "show/show_options.h"
@@ -23,6 +27,10 @@ constexpr int kDriversFailed = 9004;
 // Any valid alias does: only one table is ever open, and a name taken from
 // the file (such as "2024") might not be one.
 constexpr std::string_view kAlias = "SHOWN";
+
+constexpr std::string_view kCodePageExtension = ".cpg";
+// A code page file holds one name; more than this is not one.
+constexpr uint32_t kCodePageFileLimit = 64;
 
 // Programs that store the year modulo 100 write 26 for 2026; a year byte
 // below 80 is read as this century, as other readers of the format do.
@@ -46,6 +54,23 @@ void AddStoredHeader(const std::string& tableFile, TableFacts& facts) {
   facts.languageDriver = header->language;
 }
 
+// The code page file beside the table, when there is one to read. Only a
+// regular file is read: a pipe or a device in its place would never end.
+std::optional<CodePageFile> CodePageFileOf(const std::string& tableFile) {
+  const std::optional<std::string> extension = ExtensionBeside(tableFile, kCodePageExtension);
+  if (!extension) return std::nullopt;
+  const std::string name = NameBeside(tableFile, *extension);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(ConvertFileName(name, true), error)) return std::nullopt;
+  const FileHandle file = FileOpen(name, kOpenRead | kShareDenyNone);
+  if (file == kNoFile) return std::nullopt;
+  std::string text(kCodePageFileLimit + 1, '\0');
+  text.resize(FileReadAt(file, text.data(), static_cast<uint32_t>(text.size()), 0));
+  FileClose(file);
+  if (text.size() > kCodePageFileLimit) text.clear();
+  return CodePageFile{name, text};
+}
+
 TableFacts FactsOf(WorkArea& area, std::optional<int> askedCodePage) {
   TableFacts facts;
   facts.tableFile = area.tableFileName();
@@ -56,7 +81,9 @@ TableFacts FactsOf(WorkArea& area, std::optional<int> askedCodePage) {
   facts.recordLength = area.recordLength();
   facts.fields = area.fields();
   AddStoredHeader(facts.tableFile, facts);
-  facts.codePage = ChooseCodePage(askedCodePage, facts.languageDriver);
+  const std::optional<CodePageFile> codePageFile =
+      askedCodePage ? std::nullopt : CodePageFileOf(facts.tableFile);
+  facts.codePage = ChooseCodePage(askedCodePage, codePageFile, facts.languageDriver);
   return facts;
 }
 
@@ -112,7 +139,7 @@ bool ListRecords(WorkArea& area, const ShowOptions& options, const std::vector<i
       const FieldDesc& field = columns[i];
       const std::string memo =
           field.kind == FieldKind::Memo ? area.ReadMemo(numbers[i]) : std::string();
-      cells[i] = CellText(field, area.recordBuffer() + field.offset, memo);
+      cells[i] = CellText(field, area.recordBuffer() + field.offset, memo, facts.codePage.codePage);
     }
     // A memo text that cannot be read comes back empty; only the handler saw the error.
     if (errors != errorsBefore) return false;
@@ -121,13 +148,29 @@ bool ListRecords(WorkArea& area, const ShowOptions& options, const std::vector<i
   }
 }
 
+// Opens the table read-only and shared in a new work area, with its memo file
+// as spelt beside it; nullptr when the open failed (the error was raised).
+WorkArea* OpenShownTable(const std::string& table) {
+  const TableDriver* driver = FindDriver(DefaultDriverName());
+  WorkArea* area = driver == nullptr ? nullptr : CreateWorkArea(*driver);
+  if (area == nullptr) return nullptr;
+  OpenRequest request;
+  request.areaNumber = area->number();
+  request.fileName = TableFileName(table);
+  request.alias = kAlias;
+  request.shared = true;
+  request.readOnly = true;
+  request.memoExtension =
+      ExtensionBeside(request.fileName, kMemoExtension).value_or(std::string(kMemoExtension));
+  if (area->Open(request)) return area;
+  ReleaseWorkArea(area->number());
+  return nullptr;
+}
+
 // Opens, prints and leaves the table open for the caller to close.
 int ShowTable(const ShowOptions& options, const int& errors, std::ostream& out, std::ostream& err) {
-  ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text(options.table),
-                 Value::Text(std::string(kAlias)), Value::Logical(true), Value::Logical(true),
-                 std::nullopt);
-  WorkArea* area = CurrentArea();
-  if (area == nullptr || !area->isOpen()) return kExitUnreadable;
+  WorkArea* area = OpenShownTable(options.table);
+  if (area == nullptr) return kExitUnreadable;
 
   const Columns columns = ChooseColumns(*area, options.fields);
   if (!columns.missing.empty()) {
@@ -151,6 +194,10 @@ int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   if (parsed.options.help) {
     out << UsageText();
+    return kExitShown;
+  }
+  if (parsed.options.version) {
+    out << "veskaro-show " VESKARO_VERSION "\n";
     return kExitShown;
   }
 

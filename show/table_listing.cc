@@ -13,8 +13,11 @@ constexpr std::string_view kNumberHeading = "Rec";
 constexpr std::string_view kDeletedHeading = "Del";
 constexpr std::string_view kDeletedMark = " *";
 
-std::string Padded(std::string_view text, std::size_t width, bool right) {
-  const std::string fill(width > text.size() ? width - text.size() : 0, ' ');
+// Padded to `width` characters as the text shows in `codePage`.
+std::string Padded(std::string_view text, std::size_t width, bool right,
+                   int codePage = kDefaultCodePage) {
+  const std::size_t shown = ShownLength(codePage, text);
+  const std::string fill(width > shown ? width - shown : 0, ' ');
   return right ? fill + std::string(text) : std::string(text) + fill;
 }
 
@@ -43,7 +46,7 @@ std::string Fact(std::string_view label, const std::string& value) {
 std::string FieldLine(std::string_view number, std::string_view name, std::string_view kind,
                       std::string_view length, std::string_view decimals, int codePage) {
   return WithoutTrailingBlanks(Padded(number, 5, true) + std::string(kGap) +
-                               CodePageToUtf8(codePage, Padded(name, 10, false)) +
+                               CodePageToUtf8(codePage, Padded(name, 10, false, codePage)) +
                                std::string(kGap) +
                                Padded(kind, 9, false) + Padded(length, 8, true) +
                                Padded(decimals, 10, true)) +
@@ -65,7 +68,7 @@ std::string StructureText(const TableFacts& facts) {
   text += Fact("Header length", std::to_string(facts.headerLength));
   text += Fact("Record length", std::to_string(facts.recordLength));
   text += Fact("Code page",
-               std::to_string(facts.codePage.codePage) + " (" + facts.codePage.reason + ")");
+               CodePageName(facts.codePage.codePage) + " (" + facts.codePage.reason + ")");
   const int codePage = facts.codePage.codePage;
   text += "\n" + FieldLine("Field", "Name", "Kind", "Length", "Decimals", codePage);
   for (std::size_t i = 0; i < facts.fields.size(); ++i) {
@@ -92,7 +95,7 @@ std::string RecordTable::Line(const std::vector<std::string>& texts) const {
   std::string line;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) line += kGap;
-    line += Padded(texts[i], widths_[i], right_[i]);
+    line += Padded(texts[i], widths_[i], right_[i], codePage_);
   }
   return CodePageToUtf8(codePage_, WithoutTrailingBlanks(std::move(line))) + "\n";
 }

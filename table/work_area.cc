@@ -136,7 +136,7 @@ bool WorkArea::Open(const OpenRequest& request) {
 
   // Memo layer: the memo file lies beside the table file as it was found.
   if (hasMemo_) {
-    const std::string memoName = WithExtension(tableFileName_, kMemoExtension);
+    const std::string memoName = WithExtension(tableFileName_, request.memoExtension);
     if (!driver_.has(DriverLayer::Memo)) {
       // A driver without a memo layer could neither read nor keep the texts.
       Error error = MakeAreaError(area_errors::kOpenError, area_errors::kOpenErrorSub, memoName,

@@ -50,6 +50,8 @@ struct OpenRequest {
   bool shared = false;
   bool readOnly = false;
   std::optional<std::string> codePage;  // none: the process code page
+  // The memo file's extension, spelt as a caller found it beside the table.
+  std::string memoExtension{kMemoExtension};
 };
 
 class WorkArea {
