@@ -4,6 +4,7 @@
 #include "base/switches.h"
 #include "console/colour.h"
 #include "console/screen.h"
+#include "console/screen_size.h"
 #include "error/fatal.h"
 #include "platform/terminal.h"
 #include "settings/settings.h"
@@ -40,10 +41,12 @@ void ConsoleStart() {
   bool cursorKnown = true;
   if (terminal.start(mouse, OnBreak)) {
     size = terminal.size();
-    if (size.rows <= 0 || size.cols <= 0) size = {};
-    if (const auto reported = terminal.cursorPosition()) {
+    if (TooSmallForTheBox(size)) {
+      terminal.release();
+      size = {};
+    } else if (const auto reported = terminal.cursorPosition()) {
       cursor = *reported;
-    } else if (size.rows > 0) {
+    } else {
       // The terminal did not say: the cursor is taken to stand on the bottom
       // line, where a line-mode program's output would be, and is left alone
       // until something must be drawn.

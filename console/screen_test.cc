@@ -90,6 +90,27 @@ TEST_F(ScreenTest, NoTerminalIsAnEmptyScreen) {
   EXPECT_TRUE(none.runs().empty());
 }
 
+// The break signals stay with the run on a terminal given back; 2 x 2 is
+// still a screen.
+TEST_F(ScreenTest, ATerminalTooSmallForTheBoxIsGivenBackAndCountsAsNone) {
+  struct SizeCase {
+    int rows;
+    int cols;
+    bool screen;
+  };
+  for (const SizeCase c : {SizeCase{25, 0, false}, SizeCase{25, 1, false}, SizeCase{1, 80, false},
+                           SizeCase{2, 2, true}, SizeCase{2, 80, true}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+    ResetProcessState();
+    FakeTerminal term(c.rows, c.cols);
+    ScopedConsole console(term);
+    EXPECT_EQ(term.started(), c.screen);
+    EXPECT_NE(term.breakHook(), nullptr);
+    EXPECT_EQ(ops::MAXROW(), c.screen ? c.rows - 1 : 0);
+    EXPECT_EQ(ops::MAXCOL(), c.screen ? c.cols - 1 : 0);
+  }
+}
+
 TEST_F(ScreenTest, DispOutAtCutsAtTheRightEdgeButMovesTheCursorTheFullLength) {
   ScopedConsole console(term_);
   ops::DISPOUTAT(3, ops::MAXCOL() - 2, Value::Text("0123456789"));

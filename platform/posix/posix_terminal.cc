@@ -109,6 +109,11 @@ bool PosixTerminal::start(bool mouse, BreakHook onBreak) {
 }
 
 void PosixTerminal::restore() {
+  release();
+  restoreBreakSignals();
+}
+
+void PosixTerminal::release() {
   if (fd_ >= 0) {
     if (mouse_) out_.mouseReporting(false);
     out_.resetColours();
@@ -121,7 +126,6 @@ void PosixTerminal::restore() {
   modesSet_ = mouse_ = cursorHidden_ = cursorKnown_ = cursorDisturbed_ = false;
   out_ = AnsiOutput{};
   input_.clear();
-  restoreBreakSignals();
 }
 
 TerminalSize PosixTerminal::size() {

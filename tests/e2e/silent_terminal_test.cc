@@ -1,7 +1,8 @@
 // The tool on a terminal that never answers the cursor position request, as
-// under `script` or on some serial consoles: the test holds the master side
-// of a pseudo-terminal, gives the slave side to the tool as its controlling
-// terminal, records every byte the tool writes there, and never answers.
+// under `script` or on some serial consoles, and on one too small to show
+// anything: the test holds the master side of a pseudo-terminal of a given
+// size, gives the slave side to the tool as its controlling terminal, records
+// every byte the tool writes there, and never answers nor types.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -31,15 +32,16 @@ struct TerminalRun {
 };
 
 // Runs the tool in `directory` in a session of its own whose controlling
-// terminal (and standard streams) is a fresh 25 x 80 pseudo-terminal.
-TerminalRun RunOnSilentTerminal(const std::string& directory) {
+// terminal (and standard streams) is a fresh pseudo-terminal of `rows` x `cols`.
+TerminalRun RunOnSilentTerminal(const std::string& directory, unsigned short rows = 25,
+                                unsigned short cols = 80) {
   TerminalRun run;
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
   const std::string slaveName = ptsname(master);
   winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_row = rows;
+  size.ws_col = cols;
   ioctl(master, TIOCSWINSZ, &size);
 
   const pid_t pid = fork();
@@ -89,6 +91,30 @@ TEST(SilentTerminal, ACleanRunWritesNoCursorMotion) {
   EXPECT_EQ(run.written.find('\n'), std::string::npos) << Shown(run.written);
   EXPECT_EQ(dir.readFile("zo.dbf"),
             DbfBuilder("KOMU C 3, AUTO C 3, TRASA C 3").record({"c", "", "a"}).bytes());
+}
+
+// Nobody could answer a box there: the handler's lines go to standard error
+// as without a terminal, and the run ends without waiting for a key.
+TEST(SilentTerminal, ATerminalTooSmallForTheBoxIsNoScreen) {
+  struct SizeCase {
+    const char* name;
+    unsigned short rows;
+    unsigned short cols;
+  };
+  const SizeCase cases[] = {
+      {"unsized", 0, 0}, {"no rows", 0, 80}, {"no columns", 25, 0},
+      {"one column", 25, 1}, {"one row", 1, 80},
+  };
+  for (const SizeCase& c : cases) {
+    TempDir dir;  // no zo.dbf: the open fails
+    const TerminalRun run = RunOnSilentTerminal(dir.path().string(), c.rows, c.cols);
+    EXPECT_EQ(run.exitCode, 1) << c.name << ": " << Shown(run.written);
+    EXPECT_NE(run.written.find("Error DBFNTX/1001  Open error: zo.dbf (DOS Error 2)"),
+              std::string::npos)
+        << c.name << ": " << Shown(run.written);
+    EXPECT_EQ(run.written.find("\xE2\x94\x8C"), std::string::npos) << c.name << ": a box was drawn";
+    EXPECT_NE(dir.readFile("error.log"), "") << c.name;
+  }
 }
 
 }  // namespace
