@@ -44,14 +44,17 @@ void ConsoleStart() {
     if (TooSmallForTheBox(size)) {
       terminal.release();
       size = {};
-    } else if (const auto reported = terminal.cursorPosition()) {
-      cursor = *reported;
     } else {
-      // The terminal did not say: the cursor is taken to stand on the bottom
-      // line, where a line-mode program's output would be, and is left alone
-      // until something must be drawn.
-      cursor = {size.rows - 1, 0};
-      cursorKnown = false;
+      size = ScreenModelSize(size);
+      if (const auto reported = terminal.cursorPosition()) {
+        cursor = *reported;
+      } else {
+        // The terminal did not say: the cursor is taken to stand on the bottom
+        // line, where a line-mode program's output would be, and is left
+        // alone until something must be drawn.
+        cursor = {size.rows - 1, 0};
+        cursorKnown = false;
+      }
     }
   }
   TheScreen().attach(terminal, size.rows, size.cols, cursor, cursorKnown);

@@ -12,4 +12,12 @@ namespace vk {
 // box there would wait for a key in front of a user who sees nothing.
 bool TooSmallForTheBox(platform::TerminalSize size);
 
+// The part of the terminal that the screen model covers, from the top left:
+// at most 4096 columns, and no more rows than keep it within 2^21 cells
+// (8 MiB with the copy of what the terminal was given). That is all of any
+// terminal a display can hold and of the Windows console's usual buffers
+// (9999 rows of 200 columns); only a size no one can see is cut, such as
+// 40000 x 40000, which would otherwise take 6 GB for a box of a few lines.
+platform::TerminalSize ScreenModelSize(platform::TerminalSize terminal);
+
 }  // namespace vk
