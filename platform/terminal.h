@@ -36,7 +36,10 @@ struct CursorPosition {
   int col = 0;
 };
 
-enum class InputKind { None, Key, Mouse };
+// Resumed: the process was stopped and has been continued. The terminal is
+// back in the modes start() set; what was drawn must be drawn again, since
+// others may have written over it meanwhile.
+enum class InputKind { None, Key, Mouse, Resumed };
 
 // A release carries no button: which one went up is the console's to know.
 enum class MouseAction { Move, LeftDown, RightDown, Release };
