@@ -32,6 +32,7 @@ class WatchedOutput final : public platform::Terminal {
       : onWrite_(std::move(onWrite)) {}
   bool start(bool, platform::BreakHook) override { return false; }
   void restore() override {}
+  void release() override {}
   platform::TerminalSize size() override { return {}; }
   std::optional<platform::CursorPosition> cursorPosition() override { return std::nullopt; }
   void writeCells(int, int, std::span<const platform::Cell>) override {}

@@ -4,6 +4,7 @@
 #include "base/switches.h"
 #include "console/colour.h"
 #include "console/screen.h"
+#include "console/screen_size.h"
 #include "error/fatal.h"
 #include "platform/terminal.h"
 #include "settings/settings.h"
@@ -40,15 +41,20 @@ void ConsoleStart() {
   bool cursorKnown = true;
   if (terminal.start(mouse, OnBreak)) {
     size = terminal.size();
-    if (size.rows <= 0 || size.cols <= 0) size = {};
-    if (const auto reported = terminal.cursorPosition()) {
-      cursor = *reported;
-    } else if (size.rows > 0) {
-      // The terminal did not say: the cursor is taken to stand on the bottom
-      // line, where a line-mode program's output would be, and is left alone
-      // until something must be drawn.
-      cursor = {size.rows - 1, 0};
-      cursorKnown = false;
+    if (TooSmallForTheBox(size)) {
+      terminal.release();
+      size = {};
+    } else {
+      size = ScreenModelSize(size);
+      if (const auto reported = terminal.cursorPosition()) {
+        cursor = *reported;
+      } else {
+        // The terminal did not say: the cursor is taken to stand on the bottom
+        // line, where a line-mode program's output would be, and is left
+        // alone until something must be drawn.
+        cursor = {size.rows - 1, 0};
+        cursorKnown = false;
+      }
     }
   }
   TheScreen().attach(terminal, size.rows, size.cols, cursor, cursorKnown);

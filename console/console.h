@@ -13,9 +13,10 @@
 namespace vk {
 
 // Takes the terminal (raw input, mouse reporting unless NOMOUSE), sizes the
-// screen from it and takes the cursor position. Draws nothing. Registers the
-// console's settings hooks (colour, cursor shape, key queue size) and the
-// fatal path's error output and console restore.
+// screen from it and takes the cursor position; a terminal too small for the
+// alert box is given back, and the run goes on as without one. Draws
+// nothing. Registers the console's settings hooks (colour, cursor shape, key
+// queue size) and the fatal path's error output and console restore.
 void ConsoleStart();
 
 // Shows pending changes, leaves the cursor where the model has it and gives

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/run_state.h"
+#include "console/screen.h"
 #include "platform/terminal.h"
 #include "settings/settings.h"
 
@@ -74,6 +75,7 @@ int MouseCode(const InputEvent& event, int mask) {
 int PollWaiting(int mask, int timeoutMs) {
   if (TheRunState().takePendingBreak()) return kBreakKey;
   const InputEvent event = platform::TheTerminal().readEvent(timeoutMs);
+  if (event.kind == InputKind::Resumed) TheScreen().redraw();
   int code = 0;
   if (event.kind == InputKind::Key) code = Selected(mask, kMaskKeyboard, event.key);
   if (event.kind == InputKind::Mouse) code = MouseCode(event, mask);

@@ -106,24 +106,43 @@ bool Screen::sendChangedCells() {
     std::fill(shown_.end() - cols_, shown_.end(), Cell{});
   }
   for (int row = changedTop_; row <= changedBottom_; ++row) {
-    int col = changedLeft_;
-    while (col <= changedRight_) {
-      if (cells_[index(row, col)] == shown_[index(row, col)]) {
-        ++col;
-        continue;
-      }
-      const int start = col;
-      while (col <= changedRight_ && cells_[index(row, col)] != shown_[index(row, col)]) ++col;
-      const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, start));
-      const auto last = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, col));
-      terminal_->writeCells(row, start, std::span<const Cell>(&*first, static_cast<size_t>(last - first)));
-      sent = true;
-      std::copy(first, last, shown_.begin() + static_cast<std::ptrdiff_t>(index(row, start)));
-    }
+    const bool rowSent = sendRuns(row, changedLeft_, changedRight_, cells_,
+                                  [this](size_t i) { return cells_[i] != shown_[i]; });
+    sent = rowSent || sent;
+    const auto first = static_cast<std::ptrdiff_t>(index(row, changedLeft_));
+    const auto last = static_cast<std::ptrdiff_t>(index(row, changedRight_)) + 1;
+    std::copy(cells_.begin() + first, cells_.begin() + last, shown_.begin() + first);
   }
   changedBottom_ = changedRight_ = -1;
   changedTop_ = changedLeft_ = 0;
   return sent;
+}
+
+template <typename Differs>
+bool Screen::sendRuns(int row, int first, int last, const std::vector<Cell>& cells,
+                      Differs differs) {
+  bool sent = false;
+  int col = first;
+  while (col <= last) {
+    if (!differs(index(row, col))) {
+      ++col;
+      continue;
+    }
+    const int start = col;
+    while (col <= last && differs(index(row, col))) ++col;
+    terminal_->writeCells(row, start, std::span<const Cell>(&cells[index(row, start)],
+                                                            static_cast<size_t>(col - start)));
+    sent = true;
+  }
+  return sent;
+}
+
+void Screen::redraw() {
+  if (terminal_ == nullptr) return;
+  for (int row = 0; row < rows_; ++row) {
+    sendRuns(row, 0, cols_ - 1, shown_, [this](size_t i) { return shown_[i] != Cell{}; });
+  }
+  terminal_->present();
 }
 
 // A cursor off the screen is shown hidden until it is back. A terminal that

@@ -63,12 +63,21 @@ class Screen {
   void end();
   // Sends pending changes when the nesting is 0.
   void flush();
+  // Sends again every cell the terminal was given other than the blanks it
+  // starts with, after others may have written over the screen (a stop and
+  // continue). What the tool never drew is left as it is.
+  void redraw();
 
  private:
   size_t index(int row, int col) const { return static_cast<size_t>(row * cols_ + col); }
   void markChanged(int row, int col);
   // True when it sent anything to the terminal.
   bool sendChangedCells();
+  // Sends each run of the row's cells from column `first` to `last` for
+  // which `differs` holds, as `cells` has them.
+  template <typename Differs>
+  bool sendRuns(int row, int first, int last, const std::vector<platform::Cell>& cells,
+                Differs differs);
   void sendCursor();
 
   platform::Terminal* terminal_ = nullptr;

@@ -5,6 +5,7 @@
 #include "base/run_state.h"
 #include "base/switches.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "settings/settings.h"
 #include "testing/fake_terminal.h"
 #include "testing/process_state.h"
@@ -88,6 +89,27 @@ TEST_F(ScreenTest, NoTerminalIsAnEmptyScreen) {
   ops::DISPOUTAT(0, 0, Value::Text("x"));
   ops::QOUT({Value::Text("lost")});
   EXPECT_TRUE(none.runs().empty());
+}
+
+// The break signals stay with the run on a terminal given back; 2 x 2 is
+// still a screen.
+TEST_F(ScreenTest, ATerminalTooSmallForTheBoxIsGivenBackAndCountsAsNone) {
+  struct SizeCase {
+    int rows;
+    int cols;
+    bool screen;
+  };
+  for (const SizeCase c : {SizeCase{25, 0, false}, SizeCase{25, 1, false}, SizeCase{1, 80, false},
+                           SizeCase{2, 2, true}, SizeCase{2, 80, true}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+    ResetProcessState();
+    FakeTerminal term(c.rows, c.cols);
+    ScopedConsole console(term);
+    EXPECT_EQ(term.started(), c.screen);
+    EXPECT_NE(term.breakHook(), nullptr);
+    EXPECT_EQ(ops::MAXROW(), c.screen ? c.rows - 1 : 0);
+    EXPECT_EQ(ops::MAXCOL(), c.screen ? c.cols - 1 : 0);
+  }
 }
 
 TEST_F(ScreenTest, DispOutAtCutsAtTheRightEdgeButMovesTheCursorTheFullLength) {
@@ -207,6 +229,30 @@ TEST_F(ScreenTest, RestScreenWritesTheBytesBackSkippingCellsOffTheScreen) {
   // Bytes that run short leave the rest of the region alone.
   ops::RESTSCREEN(5, 0, 5, 3, std::string("xy"));
   EXPECT_EQ(term_.rowText(5).substr(0, 4), "x   ");
+}
+
+// After a stop others may have written anywhere: the cells the tool drew go
+// out again, pending changes stay pending, and the rest is left to its owner.
+TEST_F(ScreenTest, RedrawSendsAgainWhatTheTerminalWasGivenAndNothingElse) {
+  ScopedConsole console(term_);
+  ops::DISPOUTAT(4, 10, Value::Text("ab c"), "W+/R");
+  ops::DISPOUTAT(6, 2, Value::Text("x"));
+  ops::DISPBEGIN();
+  ops::DISPOUTAT(8, 0, Value::Text("pending"));
+  term_.paint(4, 10, "zzzz");
+  term_.paint(0, 0, "user");
+  term_.clearRuns();
+  TheScreen().redraw();
+  ASSERT_EQ(term_.runs().size(), 2u);
+  EXPECT_EQ(term_.runs()[0].row, 4);
+  EXPECT_EQ(term_.runs()[0].col, 10);
+  EXPECT_EQ(term_.runs()[0].cells,
+            (std::vector<Cell>{{'a', 0x4F}, {'b', 0x4F}, {' ', 0x4F}, {'c', 0x4F}}));
+  EXPECT_EQ(term_.runs()[1].row, 6);
+  EXPECT_EQ(term_.runs()[1].col, 2);
+  EXPECT_EQ(term_.rowText(0).substr(0, 4), "user");
+  EXPECT_EQ(term_.rowText(8).substr(0, 7), std::string(7, ' '));
+  ops::DISPEND();
 }
 
 TEST_F(ScreenTest, NestedDisplayShowsNothingUntilTheLastEndThenOnlyWhatChanged) {

@@ -8,7 +8,7 @@
 // never drew.
 //
 // Lifecycle: idle -> started (raw input, mouse reporting, break signals) ->
-// restored. With no terminal to talk to, start() answers false, the size is
+// [released: break signals only] -> restored. With no terminal to talk to, start() answers false, the size is
 // 0 x 0, output goes nowhere and every read returns at once with no event.
 #pragma once
 
@@ -36,7 +36,10 @@ struct CursorPosition {
   int col = 0;
 };
 
-enum class InputKind { None, Key, Mouse };
+// Resumed: the process was stopped and has been continued. The terminal is
+// back in the modes start() set; what was drawn must be drawn again, since
+// others may have written over it meanwhile.
+enum class InputKind { None, Key, Mouse, Resumed };
 
 // A release carries no button: which one went up is the console's to know.
 enum class MouseAction { Move, LeftDown, RightDown, Release };
@@ -62,6 +65,9 @@ class Terminal {
   virtual bool start(bool mouse, BreakHook onBreak) = 0;
   // Gives back everything start() changed; safe to call again or without a start.
   virtual void restore() = 0;
+  // Gives the terminal back as restore() does but keeps the break signals:
+  // the run goes on as one that found no terminal.
+  virtual void release() = 0;
 
   virtual TerminalSize size() = 0;
   // Where the terminal's cursor stands, if the terminal tells in time.

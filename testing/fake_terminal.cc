@@ -75,6 +75,12 @@ void FakeTerminal::restore() {
   breakHook_ = nullptr;
 }
 
+void FakeTerminal::release() {
+  started_ = false;
+  mouseOn_ = false;
+  cursorVisible_ = true;
+}
+
 std::optional<platform::CursorPosition> FakeTerminal::cursorPosition() {
   if (report_) cursor_ = *report_;
   return report_;

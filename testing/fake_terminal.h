@@ -60,6 +60,7 @@ class FakeTerminal final : public platform::Terminal {
   // platform::Terminal
   bool start(bool mouse, platform::BreakHook onBreak) override;
   void restore() override;
+  void release() override;
   platform::TerminalSize size() override { return {rows_, cols_}; }
   std::optional<platform::CursorPosition> cursorPosition() override;
   void writeCells(int row, int col, std::span<const platform::Cell> cells) override;

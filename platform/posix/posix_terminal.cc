@@ -31,6 +31,11 @@ void OnBreakSignal(int signal) {
   if (gBreakHook != nullptr) gBreakHook(kSignalStatusBase + signal);
 }
 
+// Set by SIGCONT; the next read of the terminal takes it.
+volatile sig_atomic_t gContinued = 0;
+
+void OnContinueSignal(int) { gContinued = 1; }
+
 int64_t MonotonicMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -88,18 +93,33 @@ void PosixTerminal::restoreBreakSignals() {
   signalsInstalled_ = false;
 }
 
+void PosixTerminal::installContinueSignal() {
+  struct sigaction action{};
+  action.sa_handler = OnContinueSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a wait in poll() wakes up to set the modes again
+  gContinued = 0;
+  continueInstalled_ = sigaction(SIGCONT, &action, &savedContinueAction_) == 0;
+}
+
+void PosixTerminal::restoreContinueSignal() {
+  if (continueInstalled_) sigaction(SIGCONT, &savedContinueAction_, nullptr);
+  continueInstalled_ = false;
+}
+
 bool PosixTerminal::start(bool mouse, BreakHook onBreak) {
   restore();
   if (onBreak != nullptr) installBreakSignals(onBreak);
   inputClosed_ = false;
   if (!openDevice()) return false;
-  termios raw = savedModes_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-  raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  modesSet_ = tcsetattr(fd_, TCSADRAIN, &raw) == 0;
+  rawModes_ = savedModes_;
+  rawModes_.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  rawModes_.c_cflag |= CS8;
+  rawModes_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  rawModes_.c_cc[VMIN] = 1;
+  rawModes_.c_cc[VTIME] = 0;
+  modesSet_ = tcsetattr(fd_, TCSADRAIN, &rawModes_) == 0;
+  installContinueSignal();
   mouse_ = mouse;
   if (mouse_) {
     out_.mouseReporting(true);
@@ -109,6 +129,12 @@ bool PosixTerminal::start(bool mouse, BreakHook onBreak) {
 }
 
 void PosixTerminal::restore() {
+  release();
+  restoreBreakSignals();
+}
+
+void PosixTerminal::release() {
+  restoreContinueSignal();
   if (fd_ >= 0) {
     if (mouse_) out_.mouseReporting(false);
     out_.resetColours();
@@ -121,7 +147,6 @@ void PosixTerminal::restore() {
   modesSet_ = mouse_ = cursorHidden_ = cursorKnown_ = cursorDisturbed_ = false;
   out_ = AnsiOutput{};
   input_.clear();
-  restoreBreakSignals();
 }
 
 TerminalSize PosixTerminal::size() {
@@ -204,9 +229,24 @@ bool PosixTerminal::readAvailable() {
   return false;
 }
 
+// A process in the background that sets the modes is stopped again by the
+// system until it is brought to the foreground, and then continued anew.
+bool PosixTerminal::resumeAfterStop() {
+  if (gContinued == 0) return false;
+  gContinued = 0;
+  if (modesSet_) tcsetattr(fd_, TCSADRAIN, &rawModes_);
+  if (mouse_) out_.mouseReporting(true);
+  if (cursorHidden_) out_.showCursor(false);
+  cursorDisturbed_ = true;
+  present();
+  return true;
+}
+
 InputEvent PosixTerminal::readEvent(int timeoutMs) {
   if (!inputOpen()) return {};
+  const InputEvent resumed{InputKind::Resumed};
   for (;;) {
+    if (resumeAfterStop()) return resumed;
     while (!input_.empty()) {
       DecodedInput decoded = DecodeInput(input_, false);
       if (decoded.status == DecodedInput::Status::NeedMore) {
@@ -216,7 +256,9 @@ InputEvent PosixTerminal::readEvent(int timeoutMs) {
       input_.erase(0, decoded.consumed);
       if (decoded.status == DecodedInput::Status::Event) return decoded.event;
     }
-    if (!waitReadable(timeoutMs) || !readAvailable()) return {};
+    if (!waitReadable(timeoutMs) || !readAvailable()) {
+      return resumeAfterStop() ? resumed : InputEvent{};
+    }
     timeoutMs = 0;
   }
 }

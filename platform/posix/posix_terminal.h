@@ -5,7 +5,10 @@
 // SIGHUP, SIGINT, SIGQUIT and SIGTERM call the break hook with 128 + the
 // signal's number while the terminal is taken, so that the run ends in order
 // and restore() gets to run. restore() puts back the terminal modes, the
-// cursor's visibility, mouse reporting and the colours.
+// cursor's visibility, mouse reporting and the colours. A stop from outside
+// (SIGTSTP, SIGSTOP) leaves the terminal to the shell, which may set its own
+// modes; after SIGCONT the next read sets the tool's modes again and reports
+// the resumption, so that the console draws its cells again.
 #pragma once
 
 #include <signal.h>
@@ -29,6 +32,7 @@ class PosixTerminal final : public Terminal {
 
   bool start(bool mouse, BreakHook onBreak) override;
   void restore() override;
+  void release() override;
   TerminalSize size() override;
   std::optional<CursorPosition> cursorPosition() override;
   void writeCells(int row, int col, std::span<const Cell> cells) override;
@@ -46,6 +50,10 @@ class PosixTerminal final : public Terminal {
   bool openDevice();
   void installBreakSignals(BreakHook onBreak);
   void restoreBreakSignals();
+  void installContinueSignal();
+  void restoreContinueSignal();
+  // True once after a SIGCONT, with the tool's modes set again.
+  bool resumeAfterStop();
   bool waitReadable(int timeoutMs);
   bool readAvailable();
 
@@ -56,7 +64,10 @@ class PosixTerminal final : public Terminal {
   bool cursorHidden_ = false;
   bool inputClosed_ = false;
   bool signalsInstalled_ = false;
+  bool continueInstalled_ = false;
   termios savedModes_{};
+  termios rawModes_{};
+  struct sigaction savedContinueAction_{};
   std::array<struct sigaction, 4> savedStopActions_{};  // in the order of kStopSignals
   AnsiOutput out_;
   std::string input_;

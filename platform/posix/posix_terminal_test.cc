@@ -49,6 +49,7 @@ class PseudoTerminal {
     tcgetattr(slave_, &t);
     return t;
   }
+  void setModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
   void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   // Everything the terminal sent, as far as it came within a short time.
   std::string output() {
@@ -99,6 +100,24 @@ TEST_F(PosixTerminalTest, RawModeWithMouseAndEverythingRestored) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+// While the tool was stopped a shell had the terminal and set its own modes.
+TEST_F(PosixTerminalTest, AContinueSetsTheToolsModesAgainAndIsReportedOnce) {
+  PosixTerminal terminal(pty_.name());
+  ASSERT_TRUE(terminal.start(true, nullptr));
+  terminal.showCursor(false);
+  terminal.present();
+  pty_.output();
+  termios cooked = pty_.modes();
+  cooked.c_lflag |= ECHO | ICANON;
+  pty_.setModes(cooked);
+  raise(SIGCONT);
+  EXPECT_EQ(terminal.readEvent(0).kind, InputKind::Resumed);
+  EXPECT_EQ(pty_.modes().c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_EQ(pty_.output(), ESC "[?1000h" ESC "[?1006h" ESC "[?25l");
+  EXPECT_EQ(terminal.readEvent(0).kind, InputKind::None);
+  terminal.restore();
 }
 
 TEST_F(PosixTerminalTest, WithoutMouseNothingIsWrittenAtStart) {

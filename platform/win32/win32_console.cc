@@ -84,6 +84,13 @@ bool Win32Console::start(bool mouse, BreakHook onBreak) {
 }
 
 void Win32Console::restore() {
+  release();
+  if (handlerInstalled_) SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+  handlerInstalled_ = false;
+  gBreakHook = nullptr;
+}
+
+void Win32Console::release() {
   if (out_ != INVALID_HANDLE_VALUE) {
     present();
     SetConsoleCursorInfo(out_, &startCursor_);
@@ -100,9 +107,6 @@ void Win32Console::restore() {
   cursor_.reset();
   cursorVisible_.reset();
   events_.clear();
-  if (handlerInstalled_) SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
-  handlerInstalled_ = false;
-  gBreakHook = nullptr;
 }
 
 TerminalSize Win32Console::size() {

@@ -25,6 +25,7 @@ class Win32Console final : public Terminal {
 
   bool start(bool mouse, BreakHook onBreak) override;
   void restore() override;
+  void release() override;
   TerminalSize size() override;
   std::optional<CursorPosition> cursorPosition() override;
   void writeCells(int row, int col, std::span<const Cell> cells) override;

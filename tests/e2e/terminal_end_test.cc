@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/address_sanitizer.h"
 #include "testing/dbf_builder.h"
 #include "testing/temp_dir.h"
 #include "tests/e2e/tmux_tool.h"
@@ -22,12 +23,6 @@ namespace {
 using e2e::TmuxCursor;
 using e2e::TmuxScreen;
 using e2e::TmuxTool;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;  // it reserves far more address space than any limit
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 class TerminalEndTest : public ::testing::Test {
  protected:

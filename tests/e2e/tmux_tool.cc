@@ -99,6 +99,28 @@ void TmuxTool::signal(int number) const {
   }
 }
 
+bool TmuxTool::waitUntilStopped() const {
+  const std::optional<std::string> pid = waitForLine("pid");
+  if (!pid) return false;
+  const std::string stat = "/proc/" + std::to_string(std::stol(*pid)) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    // The state follows the parenthesised command name.
+    const std::string fields = Output("cat " + stat + " 2>/dev/null");
+    const size_t name = fields.rfind(") ");
+    if (name != std::string::npos && fields.compare(name + 2, 1, "T") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+void TmuxTool::onTerminal(const std::string& command) const {
+  std::string tty = tmux("display -p -t 0 '#{pane_tty}'");
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  if (tty.empty()) return;
+  (void)std::system(("(" + command + ") < " + tty + " > " + tty + " 2>&1").c_str());
+}
+
 std::optional<int> TmuxTool::waitForExit() const {
   const std::optional<std::string> status = waitForLine("status");
   if (!status) return std::nullopt;

@@ -46,6 +46,11 @@ class TmuxTool {
   void namedKey(const std::string& name);
   // Sends a signal to the tool from outside, as `kill` in another shell would.
   void signal(int number) const;
+  // Whether the tool came to a stop (SIGSTOP, SIGTSTP) in time.
+  bool waitUntilStopped() const;
+  // Runs a shell command on the pane's terminal (its standard input and
+  // output), as a shell that takes the terminal back from a stopped tool does.
+  void onTerminal(const std::string& command) const;
 
   std::optional<int> waitForExit() const;
   // `stty -a` of the terminal before the tool started, and once it ended.

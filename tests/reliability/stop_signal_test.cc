@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "testing/temp_dir.h"
@@ -111,6 +112,32 @@ TEST_F(StopOnATerminal, ASignalEndsTheWaitOfTheAlertBox) {
   EXPECT_LT(TmuxTool::RowWith(after, "┌"), 0) << "the box is gone";
   EXPECT_GE(TmuxTool::RowWith(after, "Open error: zo.dbf (DOS Error 2)"), 0);
   EXPECT_NE(dir.readFile("error.log").find("Open error"), std::string::npos);
+}
+
+// Stopped and continued while the box waits: whoever had the terminal
+// meanwhile may have put it back into line mode and written over the box.
+// The tool takes its own modes again and draws the box again, so a q acts at
+// once, without Enter. (SIGSTOP: the pane's process group has no parent
+// outside it, so the system would drop a SIGTSTP; both stop the tool alike.)
+TEST_F(StopOnATerminal, AStopWhileTheBoxWaitsIsFollowedByTheBoxAndItsKeysAgain) {
+  TempDir dir;  // no table: the open raises the error box
+  TmuxTool tool(dir);
+  ASSERT_TRUE(tool.waitForText("Error DBFNTX/1001  Open error: zo.dbf")) << "no alert box";
+  tool.signal(SIGSTOP);
+  ASSERT_TRUE(tool.waitUntilStopped());
+  tool.onTerminal("stty sane; printf '\\033[2J'");
+  ASSERT_TRUE(tool.waitFor([](const Screen& s) { return TmuxTool::RowWith(s, "┌") < 0; }));
+  tool.signal(SIGCONT);
+  const std::optional<Screen> again = tool.waitForText("Error DBFNTX/1001  Open error: zo.dbf");
+  ASSERT_TRUE(again) << "the box was not drawn again";
+  EXPECT_EQ(TmuxTool::RowWith(*again, "┌"), 9);
+  EXPECT_GE(TmuxTool::RowWith(*again, "Quit    Retry    Default"), 0);
+  tool.keys("q");
+  EXPECT_EQ(tool.waitForExit(), 1);
+  ExpectModesRestored(tool);
+  const Screen after = tool.screen();
+  EXPECT_LT(TmuxTool::RowWith(after, "┌"), 0) << "the box is gone";
+  EXPECT_GE(TmuxTool::RowWith(after, "Open error: zo.dbf (DOS Error 2)"), 0);
 }
 
 }  // namespace
