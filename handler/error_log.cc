@@ -88,20 +88,26 @@ bool IsDefaultLogName(std::string name) {
   return name == kDefaultLogName;
 }
 
-FileHandle OpenAtEnd(const std::string& name) {
-  const FileHandle handle = FileOpen(name, kOpenReadWrite | kShareExclusive);
+// The log is written in the working directory, which others may share: a
+// link or a device under its name is not used (fs/file_access.h).
+RegularFileOpen OpenAtEnd(const std::string& name) {
+  const FileHandle handle = FileOpenRegular(name, kOpenReadWrite | kShareExclusive);
   if (handle != kNoFile) FileSeekLarge(handle, 0, kSeekEnd);
-  return handle;
+  return {handle, false};
+}
+
+RegularFileOpen OpenNamed(const std::string& name, bool append) {
+  return append && FileExists(name) ? OpenAtEnd(name) : FileCreateRegular(name, kAttrNormal);
 }
 
 // The file that was tried last is the one a failure names.
-FileHandle OpenLogFile(std::string& name, bool append) {
-  FileHandle handle = append && FileExists(name) ? OpenAtEnd(name) : FileCreate(name, kAttrNormal);
-  if (handle == kNoFile && !IsDefaultLogName(name)) {
+RegularFileOpen OpenLogFile(std::string& name, bool append) {
+  RegularFileOpen log = OpenNamed(name, append);
+  if (log.handle == kNoFile && !IsDefaultLogName(name)) {
     name = kDefaultLogName;
-    handle = FileCreate(name, kAttrNormal);
+    log = FileCreateRegular(name, kAttrNormal);
   }
-  return handle;
+  return log;
 }
 
 // A report that cannot be kept is said on the error output, with the
@@ -127,8 +133,8 @@ void LOGERROR(const Error& error) {
   std::string name = TheSettings().ErrorLogFile;
   const bool append = TheSettings().ErrorLogAppend;
   LogScreen screen = CopyScreen();
-  const FileHandle file = OpenLogFile(name, append);
-  if (file == kNoFile) {
+  const RegularFileOpen log = OpenLogFile(name, append);
+  if (log.handle == kNoFile) {
     ReportLogFailure(name, "not written", LastFileError());
     return;
   }
@@ -138,12 +144,12 @@ void LOGERROR(const Error& error) {
     line += kLineEnd;
     // A failed write (a full disk) loses this line only.
     const auto size = static_cast<uint32_t>(line.size());
-    if (FileWriteLarge(file, line.data(), size) != size && !shortened) {
+    if (FileWriteLarge(log.handle, line.data(), size) != size && !shortened) {
       shortened = true;
       firstFailure = LastFileError();
     }
   }
-  FileClose(file);
+  FileClose(log.handle);
   if (shortened) ReportLogFailure(name, "written short", firstFailure);
 }
 

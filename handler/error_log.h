@@ -7,7 +7,10 @@
 // The file is created (an existing one is emptied), or, with the append flag,
 // opened and written at its end when it exists. When the file cannot be
 // created under its name, error.log is tried; when that fails too, nothing is
-// written. A write that fails is ignored and the next line is still tried.
+// written. Only a regular file is written: a symbolic link or a device
+// under the name is not used, since the working directory may be shared
+// with other users. A write that fails is ignored and the next line is still
+// tried.
 // A log that could not be created, or that a write left short, is reported on
 // the error output as one line: the file's name, "not written" or "written
 // short", and the system's reason with its code ("(DOS Error 112)"). Nothing
