@@ -138,19 +138,29 @@ void LOGERROR(const Error& error) {
     ReportLogFailure(name, "not written", LastFileError());
     return;
   }
+  bool anyWritten = false;
   bool shortened = false;
   win32::Code firstFailure = win32::kSuccess;
   for (std::string line : ErrorLogLines(error, GatherFacts(std::move(screen)))) {
     line += kLineEnd;
     // A failed write (a full disk) loses this line only.
     const auto size = static_cast<uint32_t>(line.size());
-    if (FileWriteLarge(log.handle, line.data(), size) != size && !shortened) {
+    const uint32_t written = FileWriteLarge(log.handle, line.data(), size);
+    anyWritten = anyWritten || written != 0;
+    if (written != size && !shortened) {
       shortened = true;
       firstFailure = LastFileError();
     }
   }
   FileClose(log.handle);
-  if (shortened) ReportLogFailure(name, "written short", firstFailure);
+  if (anyWritten) {
+    if (shortened) ReportLogFailure(name, "written short", firstFailure);
+    return;
+  }
+  // An empty file of its own making would pass for a report with nothing
+  // in it. One that was there before stays: it is not this run's to remove.
+  if (log.created) FileDelete(name);
+  ReportLogFailure(name, "not written", firstFailure);
 }
 
 }  // namespace vk::ops

@@ -13,8 +13,10 @@
 // tried.
 // A log that could not be created, or that a write left short, is reported on
 // the error output as one line: the file's name, "not written" or "written
-// short", and the system's reason with its code ("(DOS Error 112)"). Nothing
-// here raises an error.
+// short", and the system's reason with its code ("(DOS Error 112)"). A log
+// file that this call created and could not write a line to is removed, so
+// that no empty file passes for a report; one that was there before is left
+// as the create emptied it. Nothing here raises an error.
 #pragma once
 
 #include "error/error.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "testing/temp_dir.h"
+#include "tests/e2e/io_fault_environment.h"
 #include "tests/e2e/missing_table_lines.h"
 #include "tests/e2e/tool_process.h"
 
@@ -86,6 +87,29 @@ TEST(ErrorLogFileRunTest, ALinkOrASpecialFileUnderTheNameIsNotUsed) {
     const fs::file_type kept = c.planted == Planted::Fifo ? fs::file_type::fifo
                                                           : fs::file_type::symlink;
     EXPECT_EQ(fs::symlink_status(log).type(), kept);
+  }
+}
+
+// A disk too full for any of the report: an empty error.log would pass for a
+// report with nothing in it, so a log file the run made is taken away again.
+// One that was there before is not the run's to remove and stays, emptied.
+TEST(ErrorLogFileRunTest, ALogThatCouldNotBeWrittenIsNotLeftEmpty) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "error.log was there" : "no error.log before");
+    TempDir dir;
+    if (existed) dir.writeFile("error.log", "the last report");
+    ToolOptions options;
+    options.environment = IoFaultEnvironment(VK_IO_FAULT_SHIM, "VK_FAIL_WRITE", "error.log");
+    const e2e::ToolRun run = ToolProcess(dir.path(), options).wait();
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, e2e::kMissingTableChain +
+                           "\r\nerror.log not written: There is not enough space on the disk. "
+                           "(DOS Error 112)\r\n");
+    EXPECT_EQ(fs::exists(dir.at("error.log")), existed);
+    if (existed) {
+      EXPECT_EQ(dir.readFile("error.log"), "");
+    }
   }
 }
 
