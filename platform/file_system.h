@@ -111,6 +111,15 @@ class FileSystem {
 // The system's own file system: the backend that this build carries.
 FileSystem& NativeFileSystem();
 
+// How a user writes a file name on this system: the characters that part a
+// directory from a name, and whether names that differ only in the case of
+// their letters name one file.
+struct NameRules {
+  std::string_view separators;
+  bool caseBlind = false;
+};
+NameRules NativeNameRules();
+
 // The installed file system; the native one unless a test installed another.
 FileSystem& Files();
 

@@ -259,4 +259,6 @@ FileSystem& NativeFileSystem() {
   return files;
 }
 
+NameRules NativeNameRules() { return {"/\\", true}; }
+
 }  // namespace vk::platform
