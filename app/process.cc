@@ -29,6 +29,7 @@ constexpr int kDriversFailed = 9004;
 
 void Startup(const std::vector<std::string>& argv) {
   platform::KeepStandardStreamsOpen();
+  platform::KeepRunningOnBrokenPipes();
   InstallMemoryExhaustionHandler();
   TheCommandLine() = ParseCommandLine(argv);
   ResolveErrorOutput(TheCommandLine().switches);

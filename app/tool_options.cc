@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "app/table_argument.h"
+#include "base/switches.h"
+
 namespace vk {
 namespace {
 
@@ -16,7 +19,9 @@ constexpr std::string_view kUsage =
     "make a copy of zo.dbf and zo.dbt first.\n"
     "\n"
     "veskaro takes no options: --help and --version only print and change nothing,\n"
-    "and any other argument starting with \"-\" is refused.\n"
+    "and any other argument starting with \"-\" is refused. So is an argument that\n"
+    "names a table or a directory: to work on another table, run veskaro in its\n"
+    "directory.\n"
     "\n"
     "Process switches (names in any case):\n"
     "  //NOALERT      no alert box: an error ends the run as after Quit\n"
@@ -37,7 +42,14 @@ std::optional<int> AnswerToolOptions(const std::vector<std::string>& argv, std::
   bool version = false;
   for (std::size_t i = 1; i < argv.size(); ++i) {
     const std::string_view argument = argv[i];
-    if (!IsOption(argument)) continue;
+    if (IsProcessSwitch(argument)) continue;
+    if (!IsOption(argument)) {
+      if (const auto refusal = RefuseTableArgument(argument)) {
+        err << *refusal << '\n';
+        return kExitOptionRefused;
+      }
+      continue;
+    }
     if (argument == kHelp) {
       help = true;
     } else if (argument == kVersion) {

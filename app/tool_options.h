@@ -1,8 +1,10 @@
 // The few command-line options the tool answers before start-up. The tool
 // has no options that change a run: --help and --version only print, and any
 // other argument that starts with "-" is refused, so that a mistyped or
-// hoped-for option (--dry-run) never starts the exchange. Process switches
-// start with "//" and arguments without a "-" are left to the run.
+// hoped-for option (--dry-run) never starts the exchange, and so is an
+// argument that names a table or a directory (table_argument.h). Process
+// switches start with "//"; other words are left to the run, which ignores
+// them.
 #pragma once
 
 #include <optional>

@@ -49,12 +49,14 @@ int ProcessSwitches::namedErrorOutput() const {
   return n == 0 ? 1 : static_cast<int>(n);
 }
 
+bool IsProcessSwitch(std::string_view argument) { return argument.starts_with("//"); }
+
 CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
   CommandLine line;
   if (!argv.empty()) line.programName = argv.front();
   for (size_t i = 1; i < argv.size(); ++i) {
     std::string_view arg = argv[i];
-    if (arg.size() >= 2 && arg.substr(0, 2) == "//") {
+    if (IsProcessSwitch(arg)) {
       ApplySwitch(arg.substr(2), line.switches);
     } else {
       line.arguments.emplace_back(arg);

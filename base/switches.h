@@ -35,6 +35,9 @@ struct CommandLine {
   ProcessSwitches switches;
 };
 
+// Whether the argument is a process switch: it starts with "//".
+bool IsProcessSwitch(std::string_view argument);
+
 CommandLine ParseCommandLine(const std::vector<std::string>& argv);
 
 // The command line kept at start-up (start-up step 1); read by the console,

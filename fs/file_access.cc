@@ -57,9 +57,10 @@ FileHandle Open(const std::string& name, const OpenRequest& request) {
   return Recorded(Files().open(name, request), kNoFile);
 }
 
-FileHandle Create(const std::string& name, uint16_t attributes, OpenRequest request) {
+FileHandle Create(const std::string& name, uint16_t attributes, OpenRequest request,
+                  Disposition disposition = Disposition::CreateAlways) {
   request.access = Access::ReadWrite;
-  request.disposition = Disposition::CreateAlways;
+  request.disposition = disposition;
   request.attributes = platform::kAttributeArchive | attributes;
   return Open(name, request);
 }
@@ -133,6 +134,25 @@ FileHandle FileCreate(std::string_view name, uint16_t attributes) {
 
 FileHandle FileCreateShared(std::string_view name, uint16_t attributes, uint16_t mode) {
   return Create(ConvertFileName(name, false), attributes, SharingOf(mode));
+}
+
+RegularFileOpen FileCreateRegular(std::string_view name, uint16_t attributes) {
+  const std::string converted = ConvertFileName(name, true);
+  OpenRequest request = SharingOf(kShareExclusive);
+  request.regularFileOnly = true;
+  // Made new first, so that the caller knows whether the file is its own.
+  const FileHandle made = Create(converted, attributes, request, Disposition::CreateNew);
+  if (made != kNoFile || TheFileLayerState().lastCode != win32::kFileExists) {
+    return {made, made != kNoFile};
+  }
+  return {Create(converted, attributes, request), false};
+}
+
+FileHandle FileOpenRegular(std::string_view name, uint16_t mode) {
+  OpenRequest request = SharingOf(mode);
+  request.access = AccessOf(mode);
+  request.regularFileOnly = true;
+  return Open(ConvertFileName(name, true), request);
 }
 
 void FileClose(FileHandle handle) { RecordFileCode(Files().close(handle)); }

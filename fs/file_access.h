@@ -48,6 +48,20 @@ FileHandle FileCreate(std::string_view name, uint16_t attributes);
 FileHandle FileCreateShared(std::string_view name, uint16_t attributes, uint16_t mode);
 void FileClose(FileHandle handle);
 
+// For a file the tool writes in its working directory (the error log), where
+// another user may have put a link or a device under the name: only a
+// regular file is used. A final symbolic link (a reparse point on Windows)
+// is not followed and fails with code 1921; a directory, a FIFO or a device
+// fails with code 5, and none of them is emptied or written.
+struct RegularFileOpen {
+  FileHandle handle = kNoFile;
+  bool created = false;  // the name was free and the open made the file
+};
+// As FileCreate: an existing regular file is emptied.
+RegularFileOpen FileCreateRegular(std::string_view name, uint16_t attributes);
+// As FileOpen.
+FileHandle FileOpenRegular(std::string_view name, uint16_t mode);
+
 uint16_t FileRead(FileHandle handle, void* buffer, uint16_t count);
 uint16_t FileWrite(FileHandle handle, const void* buffer, uint16_t count);  // 0 truncates
 uint32_t FileReadLarge(FileHandle handle, void* buffer, uint32_t count);

@@ -88,20 +88,26 @@ bool IsDefaultLogName(std::string name) {
   return name == kDefaultLogName;
 }
 
-FileHandle OpenAtEnd(const std::string& name) {
-  const FileHandle handle = FileOpen(name, kOpenReadWrite | kShareExclusive);
+// The log is written in the working directory, which others may share: a
+// link or a device under its name is not used (fs/file_access.h).
+RegularFileOpen OpenAtEnd(const std::string& name) {
+  const FileHandle handle = FileOpenRegular(name, kOpenReadWrite | kShareExclusive);
   if (handle != kNoFile) FileSeekLarge(handle, 0, kSeekEnd);
-  return handle;
+  return {handle, false};
+}
+
+RegularFileOpen OpenNamed(const std::string& name, bool append) {
+  return append && FileExists(name) ? OpenAtEnd(name) : FileCreateRegular(name, kAttrNormal);
 }
 
 // The file that was tried last is the one a failure names.
-FileHandle OpenLogFile(std::string& name, bool append) {
-  FileHandle handle = append && FileExists(name) ? OpenAtEnd(name) : FileCreate(name, kAttrNormal);
-  if (handle == kNoFile && !IsDefaultLogName(name)) {
+RegularFileOpen OpenLogFile(std::string& name, bool append) {
+  RegularFileOpen log = OpenNamed(name, append);
+  if (log.handle == kNoFile && !IsDefaultLogName(name)) {
     name = kDefaultLogName;
-    handle = FileCreate(name, kAttrNormal);
+    log = FileCreateRegular(name, kAttrNormal);
   }
-  return handle;
+  return log;
 }
 
 // A report that cannot be kept is said on the error output, with the
@@ -127,24 +133,34 @@ void LOGERROR(const Error& error) {
   std::string name = TheSettings().ErrorLogFile;
   const bool append = TheSettings().ErrorLogAppend;
   LogScreen screen = CopyScreen();
-  const FileHandle file = OpenLogFile(name, append);
-  if (file == kNoFile) {
+  const RegularFileOpen log = OpenLogFile(name, append);
+  if (log.handle == kNoFile) {
     ReportLogFailure(name, "not written", LastFileError());
     return;
   }
+  bool anyWritten = false;
   bool shortened = false;
   win32::Code firstFailure = win32::kSuccess;
   for (std::string line : ErrorLogLines(error, GatherFacts(std::move(screen)))) {
     line += kLineEnd;
     // A failed write (a full disk) loses this line only.
     const auto size = static_cast<uint32_t>(line.size());
-    if (FileWriteLarge(file, line.data(), size) != size && !shortened) {
+    const uint32_t written = FileWriteLarge(log.handle, line.data(), size);
+    anyWritten = anyWritten || written != 0;
+    if (written != size && !shortened) {
       shortened = true;
       firstFailure = LastFileError();
     }
   }
-  FileClose(file);
-  if (shortened) ReportLogFailure(name, "written short", firstFailure);
+  FileClose(log.handle);
+  if (anyWritten) {
+    if (shortened) ReportLogFailure(name, "written short", firstFailure);
+    return;
+  }
+  // An empty file of its own making would pass for a report with nothing
+  // in it. One that was there before stays: it is not this run's to remove.
+  if (log.created) FileDelete(name);
+  ReportLogFailure(name, "not written", firstFailure);
 }
 
 }  // namespace vk::ops

@@ -7,11 +7,16 @@
 // The file is created (an existing one is emptied), or, with the append flag,
 // opened and written at its end when it exists. When the file cannot be
 // created under its name, error.log is tried; when that fails too, nothing is
-// written. A write that fails is ignored and the next line is still tried.
+// written. Only a regular file is written: a symbolic link or a device
+// under the name is not used, since the working directory may be shared
+// with other users. A write that fails is ignored and the next line is still
+// tried.
 // A log that could not be created, or that a write left short, is reported on
 // the error output as one line: the file's name, "not written" or "written
-// short", and the system's reason with its code ("(DOS Error 112)"). Nothing
-// here raises an error.
+// short", and the system's reason with its code ("(DOS Error 112)"). A log
+// file that this call created and could not write a line to is removed, so
+// that no empty file passes for a report; one that was there before is left
+// as the create emptied it. Nothing here raises an error.
 #pragma once
 
 #include "error/error.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,30 @@ TEST_F(ErrorLogTest, ALogWrittenShortIsSaidOnTheErrorOutput) {
     }
     ops::LOGERROR(MissingTableRecord());
     EXPECT_EQ(terminal_.handleOutput(2).substr(before), c.said);
+  }
+}
+
+// Not one line reached the file: a log the call made is taken away again,
+// one that was there stays (emptied), and the error output says "not written".
+TEST_F(ErrorLogTest, ALogNothingReachedIsNotLeftAsAnEmptyReport) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "there before" : "made by the call");
+    if (existed) {
+      dir_.writeFile("error.log", "the last report");
+    } else {
+      std::remove(dir_.at("error.log").c_str());
+    }
+    const size_t before = terminal_.handleOutput(2).size();
+    FaultFileSystem faults(platform::Files());
+    platform::ScopedFileSystem scoped(faults);
+    faults.failCall({FileOp::Write}, 1, win32::kDiskFull, FaultFileSystem::Persistence::FromThenOn);
+    ops::LOGERROR(MissingTableRecord());
+    EXPECT_EQ(logExists(), existed);
+    if (existed) {
+      EXPECT_EQ(logText(), "");
+    }
+    EXPECT_EQ(terminal_.handleOutput(2).substr(before),
+              "\r\nerror.log not written: There is not enough space on the disk. (DOS Error 112)");
   }
 }
 

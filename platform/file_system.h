@@ -25,6 +25,7 @@ enum class Access : uint8_t { None, Read, Write, ReadWrite };
 enum class Disposition : uint8_t {
   OpenExisting,  // fails when the file does not exist
   CreateAlways,  // creates, or truncates an existing file once sharing allowed the open
+  CreateNew,     // creates; fails with kFileExists when anything, a link too, has the name
 };
 enum class SeekFrom : uint8_t { Start, Current, End };
 
@@ -40,6 +41,12 @@ struct OpenRequest {
   bool othersMayWrite = true;
   Disposition disposition = Disposition::OpenExisting;
   uint32_t attributes = kAttributeArchive;  // used only when the file is created
+  // For a file written in a directory that others may write to: a final
+  // symbolic link (a reparse point on Windows) is not followed but refused
+  // with kCannotResolveName, and anything else that is not a regular file (a
+  // directory, a FIFO, a device) is refused with kAccessDenied before it is
+  // truncated or written.
+  bool regularFileOnly = false;
 };
 
 struct LockKind {
@@ -103,6 +110,15 @@ class FileSystem {
 
 // The system's own file system: the backend that this build carries.
 FileSystem& NativeFileSystem();
+
+// How a user writes a file name on this system: the characters that part a
+// directory from a name, and whether names that differ only in the case of
+// their letters name one file.
+struct NameRules {
+  std::string_view separators;
+  bool caseBlind = false;
+};
+NameRules NativeNameRules();
 
 // The installed file system; the native one unless a test installed another.
 FileSystem& Files();

@@ -53,6 +53,13 @@ class ScopedHost {
 // Start-up calls it before anything else opens a file.
 void KeepStandardStreamsOpen();
 
+// A write into a pipe whose reader has gone (`veskaro 2>&1 | head -c 1`)
+// fails with the broken-pipe code like any failed write, instead of ending
+// the process there and then: the run still writes its tables, closes them,
+// writes error.log and ends with its own status. Start-up calls it; the tool
+// starts no other program that would inherit it.
+void KeepRunningOnBrokenPipes();
+
 // A duplicate of the open handle, kept by the process for the rest of the
 // run: whatever later becomes of the handle's number, the duplicate still
 // names the file the handle named now. Nothing when the handle is not open.

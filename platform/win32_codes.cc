@@ -26,6 +26,7 @@ constexpr CodeText kTexts[] = {
      "The process cannot access the file because another process has locked a portion of the "
      "file."},
     {kSharingBufferExceeded, "Too many files opened for sharing."},
+    {kFileExists, "The file exists."},
     {kInvalidParameter, "The parameter is incorrect."},
     {kBrokenPipe, "The pipe has been ended."},
     {kDiskFull, "There is not enough space on the disk."},

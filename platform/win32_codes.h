@@ -24,6 +24,7 @@ inline constexpr Code kGeneralFailure = 31;
 inline constexpr Code kSharingViolation = 32;
 inline constexpr Code kLockViolation = 33;
 inline constexpr Code kSharingBufferExceeded = 36;
+inline constexpr Code kFileExists = 80;
 inline constexpr Code kInvalidParameter = 87;
 inline constexpr Code kBrokenPipe = 109;
 inline constexpr Code kDiskFull = 112;

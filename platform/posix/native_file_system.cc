@@ -4,4 +4,7 @@ namespace vk::platform {
 
 FileSystem& NativeFileSystem() { return ThePosixFileSystem(); }
 
+// A backslash is an ordinary character of a name here.
+NameRules NativeNameRules() { return {"/", false}; }
+
 }  // namespace vk::platform

@@ -38,9 +38,16 @@ struct Descriptor {
   bool writable = false;
 };
 
+// A regular file only: a final link is not followed, and the open of a FIFO
+// or a device must neither wait for a peer nor make a terminal ours.
+int GuardFlags(const OpenRequest& request) {
+  return request.regularFileOnly ? O_NOFOLLOW | O_NONBLOCK | O_NOCTTY : 0;
+}
+
 Descriptor OpenDescriptor(const std::string& path, const OpenRequest& request) {
-  const bool create = request.disposition == Disposition::CreateAlways;
-  const int flags = O_CLOEXEC | (create ? O_CREAT : 0);
+  const bool create = request.disposition != Disposition::OpenExisting;
+  const int exclusive = request.disposition == Disposition::CreateNew ? O_EXCL : 0;
+  const int flags = O_CLOEXEC | GuardFlags(request) | (create ? O_CREAT | exclusive : 0);
   const mode_t permissions = (request.attributes & kAttributeReadOnly) ? 0444 : 0666;
   int fd = ::open(path.c_str(), flags | O_RDWR, permissions);
   if (fd >= 0) return {fd, 0, true, true};
@@ -48,19 +55,44 @@ Descriptor OpenDescriptor(const std::string& path, const OpenRequest& request) {
   const int error = errno;
   const bool refused = error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
   if (!refused || create || request.access == Access::ReadWrite) return {-1, error};
+  const int existing = O_CLOEXEC | GuardFlags(request);
   switch (request.access) {
     case Access::Read:
-      fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
+      fd = ::open(path.c_str(), existing | O_RDONLY);
       return {fd, fd < 0 ? errno : 0, true, false};
     case Access::Write:
-      fd = ::open(path.c_str(), O_CLOEXEC | O_WRONLY);
+      fd = ::open(path.c_str(), existing | O_WRONLY);
       return {fd, fd < 0 ? errno : 0, false, true};
     case Access::None:
     case Access::ReadWrite:
       break;
   }
-  fd = ::open(path.c_str(), O_CLOEXEC | O_PATH);
+  fd = ::open(path.c_str(), existing | O_PATH);
   return {fd, fd < 0 ? errno : 0, false, false};
+}
+
+// What stands under the name, looked at before anything is opened, so that
+// a device is not even opened (opening one can act: a tape rewinds).
+win32::Code RefusedBeforeOpen(const std::string& path) {
+  struct stat info{};
+  if (lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return win32::kSuccess;
+  return S_ISLNK(info.st_mode) ? win32::kCannotResolveName : win32::kAccessDenied;
+}
+
+// What was opened, looked at once more: the name may have changed hands
+// since it was looked at.
+win32::Code RefusedAfterOpen(int fd) {
+  struct stat info{};
+  if (fstat(fd, &info) != 0) return Win32FromErrno(errno);
+  if (!S_ISREG(info.st_mode)) return win32::kAccessDenied;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return Win32FromErrno(errno);
+  return win32::kSuccess;
+}
+
+win32::Code OpenFailure(int error, const std::string& path, const OpenRequest& request) {
+  if (error == EEXIST && request.disposition == Disposition::CreateNew) return win32::kFileExists;
+  return Win32FromErrnoAt(error, path);
 }
 
 win32::Code ShareForOpen(const Descriptor& descriptor, const OpenRequest& request) {
@@ -175,10 +207,18 @@ PosixFileSystem::OpenFile* PosixFileSystem::adopt(FileId file) {
 
 Result<FileId> PosixFileSystem::open(std::string_view name, const OpenRequest& request) {
   const std::string path = NativeName(name);
+  // A new file is made or nothing is opened: whatever has the name fails it.
+  if (request.regularFileOnly && request.disposition != Disposition::CreateNew) {
+    if (const win32::Code refused = RefusedBeforeOpen(path); refused != win32::kSuccess) {
+      return {kNoFileId, refused};
+    }
+  }
   const Descriptor descriptor = OpenDescriptor(path, request);
-  if (descriptor.fd < 0) return {kNoFileId, Win32FromErrnoAt(descriptor.error, path)};
+  if (descriptor.fd < 0) return {kNoFileId, OpenFailure(descriptor.error, path, request)};
 
-  win32::Code code = ShareForOpen(descriptor, request);
+  win32::Code code =
+      request.regularFileOnly ? RefusedAfterOpen(descriptor.fd) : win32::kSuccess;
+  if (code == win32::kSuccess) code = ShareForOpen(descriptor, request);
   // Truncation waits until sharing allowed the open: a refused create must
   // not destroy the file that another open holds.
   if (code == win32::kSuccess && request.disposition == Disposition::CreateAlways &&

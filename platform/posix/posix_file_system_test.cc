@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/posix/share_modes.h"
@@ -162,6 +164,55 @@ TEST_F(PosixFileSystemTest, SeekBeforeTheStartIsANegativeSeek) {
   const FileId file = open("f.txt", Access::Read);
   EXPECT_EQ(files_.seek(file, -1, SeekFrom::Current).code, 131u);
   EXPECT_EQ(files_.seek(file, 0, SeekFrom::Current).value, 0u);
+}
+
+// A file meant for the directory it is written in: what another user may
+// have put under its name is neither followed nor opened nor emptied.
+TEST_F(PosixFileSystemTest, RegularFileOnlyTakesNoLinkAndNoSpecialFile) {
+  struct Case {
+    const char* what;
+    void (*plant)(const TempDir& dir);  // puts it under the name "log"
+    win32::Code createAlways;
+    win32::Code createNew;
+  };
+  const Case cases[] = {
+      {"nothing", [](const TempDir&) {}, 0, 0},
+      {"a regular file", [](const TempDir& dir) { dir.writeFile("log", "old"); }, 0, 80},
+      {"a link to a file elsewhere",
+       [](const TempDir& dir) { ASSERT_EQ(symlink(dir.at("elsewhere").c_str(), dir.at("log").c_str()), 0); },
+       1921, 80},
+      {"a dangling link",
+       [](const TempDir& dir) { ASSERT_EQ(symlink(dir.at("made").c_str(), dir.at("log").c_str()), 0); },
+       1921, 80},
+      {"a link to a device",
+       [](const TempDir& dir) { ASSERT_EQ(symlink("/dev/null", dir.at("log").c_str()), 0); }, 1921,
+       80},
+      {"a FIFO", [](const TempDir& dir) { ASSERT_EQ(mkfifo(dir.at("log").c_str(), 0600), 0); }, 5,
+       80},
+      {"a directory", [](const TempDir& dir) { dir.makeDir("log"); }, 5, 80},
+  };
+  for (const Disposition disposition : {Disposition::CreateAlways, Disposition::CreateNew}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TempDir dir;
+      dir.writeFile("elsewhere", "keep");
+      c.plant(dir);
+      OpenRequest request{Access::ReadWrite, false, false, disposition};
+      request.regularFileOnly = true;
+      const Result<FileId> opened = files_.open(dir.at("log"), request);
+      EXPECT_EQ(opened.code, disposition == Disposition::CreateNew ? c.createNew : c.createAlways);
+      if (opened.ok()) {
+        EXPECT_EQ(files_.write(opened.value, "new", 3).value, 3u);
+        files_.close(opened.value);
+        EXPECT_EQ(dir.readFile("log"), "new");
+      }
+      EXPECT_EQ(dir.readFile("elsewhere"), "keep");
+      EXPECT_FALSE(std::filesystem::exists(dir.at("made")));
+    }
+  }
+  OpenRequest device{Access::ReadWrite, false, false, Disposition::CreateAlways};
+  device.regularFileOnly = true;
+  EXPECT_EQ(files_.open("/dev/null", device).code, 5u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -75,6 +76,8 @@ void KeepStandardStreamsOpen() {
     (void)::open("/dev/null", stream == 0 ? O_RDONLY : O_WRONLY);
   }
 }
+
+void KeepRunningOnBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 std::optional<int> KeepHandle(int handle) {
   // Above the standard streams, and not handed on to any program started later.

@@ -76,16 +76,70 @@ class KeepPosition {
   BOOL kept_ = FALSE;
 };
 
+DWORD CreationDisposition(Disposition disposition) {
+  switch (disposition) {
+    case Disposition::CreateAlways:
+      return CREATE_ALWAYS;
+    case Disposition::CreateNew:
+      return CREATE_NEW;
+    case Disposition::OpenExisting:
+      break;
+  }
+  return OPEN_EXISTING;
+}
+
+// A link (any reparse point) is refused as a name that does not resolve, a
+// directory or device as a file that may not be opened.
+win32::Code NotARegularFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileType(handle) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(handle, &information)) {
+    return win32::kAccessDenied;
+  }
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    return win32::kCannotResolveName;
+  }
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return win32::kAccessDenied;
+  return win32::kSuccess;
+}
+
 }  // namespace
 
 Result<FileId> Win32FileSystem::open(std::string_view name, const OpenRequest& request) {
+  if (request.regularFileOnly) return openRegular(std::string(name), request);
   const std::string path(name);
-  const bool create = request.disposition == Disposition::CreateAlways;
-  const HANDLE handle =
-      CreateFileA(path.c_str(), DesiredAccess(request.access), ShareMode(request), nullptr,
-                  create ? CREATE_ALWAYS : OPEN_EXISTING,
-                  create ? request.attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool create = request.disposition != Disposition::OpenExisting;
+  const HANDLE handle = CreateFileA(path.c_str(), DesiredAccess(request.access), ShareMode(request),
+                                    nullptr, CreationDisposition(request.disposition),
+                                    create ? request.attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {kNoFileId, LastError()};
+  return {FileIdOf(handle), win32::kSuccess};
+}
+
+// The name is opened as it stands, a reparse point as itself, and looked at
+// before anything is emptied; a file that is not there yet is created new,
+// so that nothing put under the name meanwhile is taken over.
+Result<FileId> Win32FileSystem::openRegular(const std::string& path, const OpenRequest& request) {
+  const DWORD access = DesiredAccess(request.access);
+  HANDLE handle = CreateFileA(path.c_str(), access, ShareMode(request), nullptr,
+                              request.disposition == Disposition::CreateNew ? CREATE_NEW
+                                                                            : OPEN_EXISTING,
+                              request.attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND &&
+      request.disposition == Disposition::CreateAlways) {
+    handle = CreateFileA(path.c_str(), access, ShareMode(request), nullptr, CREATE_NEW,
+                         request.attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  }
+  if (handle == INVALID_HANDLE_VALUE) return {kNoFileId, LastError()};
+  win32::Code code = NotARegularFile(handle);
+  if (code == win32::kSuccess && request.disposition == Disposition::CreateAlways &&
+      !SetEndOfFile(handle)) {
+    code = LastError();
+  }
+  if (code != win32::kSuccess) {
+    CloseHandle(handle);
+    return {kNoFileId, code};
+  }
   return {FileIdOf(handle), win32::kSuccess};
 }
 
@@ -204,5 +258,7 @@ FileSystem& NativeFileSystem() {
   static Win32FileSystem files;
   return files;
 }
+
+NameRules NativeNameRules() { return {"/\\", true}; }
 
 }  // namespace vk::platform

@@ -6,6 +6,8 @@
 // and 2 stay free to stand for the standard streams.
 #pragma once
 
+#include <string>
+
 #include "platform/file_system.h"
 
 namespace vk::platform {
@@ -31,6 +33,9 @@ class Win32FileSystem final : public FileSystem {
   win32::Code makeDirectory(std::string_view name) override;
   win32::Code changeDirectory(std::string_view name) override;
   win32::Code removeDirectory(std::string_view name) override;
+
+ private:
+  Result<FileId> openRegular(const std::string& path, const OpenRequest& request);
 };
 
 }  // namespace vk::platform

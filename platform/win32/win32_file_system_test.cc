@@ -118,5 +118,37 @@ TEST_F(Win32FileSystemTest, FindAndDirectoriesUseTheSystemsAnswers) {
   EXPECT_EQ(files_.remove(at("a.dbf")), win32::kSuccess);
 }
 
+// A file meant for the directory it is written in: a reparse point under its
+// name is neither followed nor emptied, and a directory is not opened.
+TEST_F(Win32FileSystemTest, RegularFileOnlyTakesNoReparsePoint) {
+  OpenRequest always = kCreate;
+  always.regularFileOnly = true;
+  OpenRequest createNew = always;
+  createNew.disposition = Disposition::CreateNew;
+
+  EXPECT_EQ(files_.close(openOk("new.log", always)), win32::kSuccess);
+  EXPECT_EQ(files_.open(at("new.log"), createNew).code, win32::kFileExists);
+  dir_.writeFile("old.log", "old");
+  const FileId old = openOk("old.log", always);
+  EXPECT_EQ(files_.size(old).value, 0u);
+  EXPECT_EQ(files_.close(old), win32::kSuccess);
+  dir_.makeDir("dir.log");
+  EXPECT_EQ(files_.open(at("dir.log"), always).code, win32::kAccessDenied);
+  EXPECT_EQ(files_.open(at("dir.log"), createNew).code, win32::kFileExists);
+
+  dir_.writeFile("elsewhere", "keep");
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  if (!CreateSymbolicLinkA(at("link.log").c_str(), at("elsewhere").c_str(), kUnprivileged) ||
+      !CreateSymbolicLinkA(at("dangling.log").c_str(), at("made").c_str(), kUnprivileged)) {
+    GTEST_SKIP() << "this system makes no symbolic links here (code " << GetLastError() << ")";
+  }
+  for (const char* link : {"link.log", "dangling.log"}) {
+    EXPECT_EQ(files_.open(at(link), always).code, win32::kCannotResolveName) << link;
+    EXPECT_EQ(files_.open(at(link), createNew).code, win32::kFileExists) << link;
+  }
+  EXPECT_EQ(dir_.readFile("elsewhere"), "keep");
+  EXPECT_EQ(GetFileAttributesA(at("made").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace
 }  // namespace vk::platform

@@ -38,6 +38,9 @@ const Host& NativeHost() {
 // file opened later.
 void KeepStandardStreamsOpen() {}
 
+// A write into a broken pipe fails here anyway: there is no signal.
+void KeepRunningOnBrokenPipes() {}
+
 std::optional<int> KeepHandle(int handle) {
   HANDLE copy = nullptr;
   if (!DuplicateHandle(GetCurrentProcess(), NativeHandle(handle), GetCurrentProcess(), &copy, 0,

@@ -10,6 +10,7 @@
 #include "testing/crlf_lines.h"
 #include "testing/dbf_builder.h"
 #include "testing/temp_dir.h"
+#include "tests/e2e/missing_table_lines.h"
 #include "tests/e2e/run_tool.h"
 
 namespace vk {
@@ -113,13 +114,9 @@ std::vector<LogLine> MissingTableReport() {
                   "MAIN                  :      12 in Module: VESKARO"}));
 }
 
-// Without a screen the lines the handler prints go to standard error, each
-// begun by a line ending, and a last line ending closes them.
-const std::string kMissingTableChain =
-    "\r\nError DBFNTX/1001  Open error: zo.dbf (DOS Error 2)\r\n"
-    "\r\nError at ...: DBUSEAREA(0) in Module: "
-    "\r\nCalled from : MAIN(12) in Module: VESKARO";
-const std::string kMissingTableLines = kMissingTableChain + "\r\n";
+// Without a screen the lines the handler prints go to standard error, and a
+// last line ending closes them.
+const std::string kMissingTableLines = e2e::kMissingTableChain + "\r\n";
 
 TEST(HandlerLogRunTest, MissingTableEndsWithExitOneAndTheReport) {
   TempDir dir;
@@ -180,7 +177,7 @@ TEST(HandlerLogRunTest, UncreatableLogStillEndsWithExitOne) {
   const ToolRun run = RunTool(dir.path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
-            kMissingTableChain + "\r\nerror.log not written: Access is denied. (DOS Error 5)\r\n");
+            e2e::kMissingTableChain + "\r\nerror.log not written: Access is denied. (DOS Error 5)\r\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.at("error.log")));
   EXPECT_TRUE(std::filesystem::is_empty(dir.at("error.log")));
 }

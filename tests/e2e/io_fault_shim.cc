@@ -10,6 +10,8 @@
 //                       VK_BAD_OFFSET on: a positioned read that reaches it
 //                       returns the bytes before it, as the system does, and
 //                       one that starts there fails with EIO.
+//   VK_FAIL_WRITE=name  every sequential write to that file fails with
+//                       ENOSPC and writes nothing, as on a full disk.
 // Every other call goes to the system unchanged.
 #include <dlfcn.h>
 #include <sys/types.h>
@@ -86,4 +88,13 @@ extern "C" int close(int fd) {
   if (result != 0 || !fail) return result;
   errno = EIO;
   return -1;
+}
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
+  if (Names(fd, "VK_FAIL_WRITE")) {
+    errno = ENOSPC;
+    return -1;
+  }
+  static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  return next(fd, buffer, count);
 }

@@ -1,8 +1,8 @@
 // Arguments that look like options never start the exchange: --help and
 // --version print and end, any other "-" argument is refused. Each case runs
 // beside a table whose AUTO holds a value (a run would lose it) and in an
-// empty directory (a run would write error.log). Arguments without a "-"
-// are left to the run (the swap tests).
+// empty directory (a run would write error.log). Other arguments are left
+// to the run (the swap tests) unless they name a table or a directory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,6 +65,41 @@ TEST(OptionsRunTest, OptionsPrintOrAreRefusedAndTouchNothing) {
     TempDir empty;
     EXPECT_EQ(RunTool(empty.path(), c.args).exitCode, c.exitCode);
     EXPECT_EQ(NamesIn(empty.path()), std::vector<std::string>{});
+  }
+}
+
+// An argument that names a table or a directory is refused before anything
+// is opened: the user meant another table than the one the run would change.
+// Run in A beside B, each with its table.
+TEST(OptionsRunTest, ATablePathIsRefusedAndTouchesNothing) {
+  const std::string works = "veskaro: works on zo.dbf in the current directory";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"../B/zo.dbf"}, works + "; to use ../B/zo.dbf, run veskaro in ../B"},
+      {{"//NOALERT", "../B/zo.dbf", "--help"}, works + "; to use ../B/zo.dbf, run veskaro in ../B"},
+      {{"../B"}, works + "; to use the table in ../B, run veskaro in ../B"},
+      {{"zo.dbt"}, works + "; run veskaro without zo.dbt"},
+      {{"cars.dbf"}, works + "; to use cars.dbf, name it zo.dbf"},
+      {{"/version"}, works + " and takes no path: /version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    TempDir root;
+    root.makeDir("A");
+    root.makeDir("B");
+    kTable.writeTo(root.at("A/zo.dbf"));
+    kTable.writeTo(root.at("B/zo.dbf"));
+    const e2e::ToolRun run = RunTool(root.at("A"), c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, e2e::TextLines(c.err + "\n"));
+    for (const char* place : {"A", "B"}) {
+      EXPECT_EQ(root.readFile(std::string(place) + "/zo.dbf"), kTable.bytes()) << place;
+      EXPECT_EQ(NamesIn(root.at(place)), std::vector<std::string>{"zo.dbf"}) << place;
+    }
   }
 }
 

@@ -21,7 +21,7 @@ endif()
 
 vk_test(reliability_process_tests
         SOURCES reliability/standard_streams_test.cc reliability/crash_consistency_test.cc
-                reliability/stop_signal_test.cc
+                reliability/stop_signal_test.cc reliability/unread_output_test.cc
         DEPS vk_reliability_process vk_e2e_tmux vk_testing_files)
 
 vk_test(reliability_run_tests

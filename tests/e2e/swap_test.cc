@@ -99,7 +99,7 @@ TEST(SwapRunTest, ArgumentsChangeNothing) {
   const std::string fields = "KOMU C 4, AUTO C 4, TRASA C 4";
   const std::string expected = DbfBuilder(fields).record({"two", "", "one"}).bytes();
   const std::vector<std::string> argumentSets[] = {
-      {"zo.dbf"}, {"help", "/version"}, {"//unknown", "x"}, {"//INFOX:5"}};
+      {"zo.dbf"}, {"./zo.dbf"}, {"help", "version"}, {"//unknown", "x"}, {"//INFOX:5"}};
   for (const auto& args : argumentSets) {
     TempDir dir;
     DbfBuilder(fields).record({"one", "car", "two"}).writeTo(dir.at("zo.dbf"));

@@ -15,9 +15,8 @@
 namespace vk {
 namespace {
 
-bool Closed(const ToolOptions& options, int stream) {
-  return std::find(options.closedStreams.begin(), options.closedStreams.end(), stream) !=
-         options.closedStreams.end();
+bool Listed(const std::vector<int>& streams, int stream) {
+  return std::find(streams.begin(), streams.end(), stream) != streams.end();
 }
 
 // Whether the options give the variable ("NAME=value") a value of their own.
@@ -27,12 +26,13 @@ bool Replaced(const ToolOptions& options, std::string_view variable) {
                      [name](const std::string& own) { return own.starts_with(name); });
 }
 
-// In the child: each standard stream is the given descriptor, or closed.
-void SetStream(const ToolOptions& options, int stream, int source) {
-  if (Closed(options, stream)) {
+// In the child: each standard stream is the given descriptor, the pipe
+// nobody reads, or closed.
+void SetStream(const ToolOptions& options, int stream, int source, int unread) {
+  if (Listed(options.closedStreams, stream)) {
     close(stream);
   } else {
-    dup2(source, stream);
+    dup2(Listed(options.unreadStreams, stream) ? unread : source, stream);
   }
 }
 
@@ -63,7 +63,11 @@ void DrainBoth(int outFd, int errFd, std::string& out, std::string& err) {
 ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptions& options) {
   int outPipe[2];
   int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
+  int unreadPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0 || pipe(unreadPipe) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  close(unreadPipe[0]);
   const std::string tool = e2e::ToolPath().string();
   std::vector<std::string> argvText{tool};
   argvText.insert(argvText.end(), options.args.begin(), options.args.end());
@@ -82,6 +86,9 @@ ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptio
   pid_ = fork();
   if (pid_ == 0) {
     setsid();  // no controlling terminal: no screen, no key waits
+    // As from a shell, whatever the test runner ignores: a write into a pipe
+    // nobody reads raises SIGPIPE unless the tool itself says otherwise.
+    ::signal(SIGPIPE, SIG_DFL);
     if (options.addressSpaceLimit != 0) {
       const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
       setrlimit(RLIMIT_AS, &limit);
@@ -92,9 +99,9 @@ ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptio
       ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails instead
     }
     const int devNull = open("/dev/null", O_RDONLY);
-    SetStream(options, 0, devNull);
-    SetStream(options, 1, outPipe[1]);
-    SetStream(options, 2, errPipe[1]);
+    SetStream(options, 0, devNull, -1);
+    SetStream(options, 1, outPipe[1], unreadPipe[1]);
+    SetStream(options, 2, errPipe[1], unreadPipe[1]);
     // As from a shell: nothing of the test process leaks into the tool, so
     // its first file gets descriptor 3.
     close_range(3, ~0U, 0);
@@ -105,6 +112,7 @@ ToolProcess::ToolProcess(const std::filesystem::path& directory, const ToolOptio
   }
   close(outPipe[1]);
   close(errPipe[1]);
+  close(unreadPipe[1]);
   outFd_ = outPipe[0];
   errFd_ = errPipe[0];
 }

@@ -1,6 +1,7 @@
 // The built tool as a separate process that a test can watch, signal and
 // limit: started in a directory without a controlling terminal, with chosen
-// standard streams closed instead of connected and no other descriptor open,
+// standard streams closed, or writing into a pipe that nobody reads, instead
+// of connected, and no other descriptor open,
 // under optional limits of its address space and of the size of the files it
 // writes, with extra environment variables, and with an optional guard
 // against a hang.
@@ -20,6 +21,9 @@ namespace vk {
 struct ToolOptions {
   std::vector<std::string> args;
   std::vector<int> closedStreams;  // of 0, 1 and 2: closed when the tool starts
+  // Of 1 and 2: a pipe whose reading end is closed before the tool starts, so
+  // that every write to it fails (EPIPE, and SIGPIPE unless ignored).
+  std::vector<int> unreadStreams;
   uint64_t addressSpaceLimit = 0;  // bytes; 0 for none
   // A guard against a hang: SIGALRM ends a tool still running after this
   // many seconds (0: no guard), so a test sees the hang instead of sharing it.

@@ -6,13 +6,13 @@
 // the records that did reach the file exchanged. Never a crash at exit.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fs/background_flush.h"
 #include "testing/dbf_builder.h"
 #include "testing/temp_dir.h"
+#include "tests/e2e/io_fault_environment.h"
 #include "tests/e2e/tool_process.h"
 #include "tests/reliability/long_table.h"
 #include "tests/reliability/memo_text.h"
@@ -26,11 +26,7 @@ constexpr uint64_t kLimitInRecordThree = 209;  // records start at 129, 31 bytes
 constexpr uint32_t kBackgroundRecords = BackgroundFlush::kBytesBetweenFlushes / 31 + 1000;
 
 std::vector<std::string> FailingCall(const char* variable, const char* file) {
-  // A sanitizer build wants its runtime loaded first; the shim comes before it.
-  const char* asanOptions = std::getenv("ASAN_OPTIONS");
-  return {std::string("LD_PRELOAD=") + VK_IO_FAULT_SHIM, std::string(variable) + "=" + file,
-          std::string("ASAN_OPTIONS=") + (asanOptions != nullptr ? asanOptions : "") +
-              ":verify_asan_link_order=0"};
+  return IoFaultEnvironment(VK_IO_FAULT_SHIM, variable, file);
 }
 
 // KOMU and TRASA memo texts of record n.
