@@ -1,0 +1,24 @@
+#include "tests/reliability/test_support.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace vk {
+
+std::vector<std::string> FailingCall(const std::string& shim, const char* variable,
+                                     const char* file) {
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  return {"LD_PRELOAD=" + shim, std::string(variable) + "=" + file,
+          std::string("ASAN_OPTIONS=") + (asanOptions != nullptr ? asanOptions : "") +
+              ":verify_asan_link_order=0"};
+}
+
+std::mt19937 SeededRandom() {
+  const char* given = std::getenv("VK_TEST_SEED");
+  const unsigned seed = given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                                         : std::random_device{}();
+  std::cout << "random records from VK_TEST_SEED=" << seed << "\n";
+  return std::mt19937(seed);
+}
+
+}  // namespace vk
