@@ -36,7 +36,8 @@ std::string ExchangedPart(uint32_t exchanged, uint32_t records) {
 
 std::string NextPart(const StopOutcome& outcome) {
   const std::string record = "record " + Number(outcome.exchanged + 1);
-  if (outcome.next == StopOutcome::Next::WriteFailed) return record + " not written whole: its write failed";
+  if (outcome.next == StopOutcome::Next::WriteFailed)
+    return record + " not written whole: its write failed";
   std::string text = record + " partly: ";
   if (outcome.storesDone > 0) text += StoresDone(outcome.storesDone) + " done, ";
   if (!outcome.storeFailed) return text + "the rest not";
@@ -139,7 +140,8 @@ std::string StopLine(const StopOutcome& outcome) {
     line += "; " + NextPart(outcome);
     ++firstUnchanged;
   }
-  if (firstUnchanged <= outcome.records) line += "; " + UnchangedPart(firstUnchanged, outcome.records);
+  if (firstUnchanged <= outcome.records)
+    line += "; " + UnchangedPart(firstUnchanged, outcome.records);
   if (outcome.unconfirmed) {
     line += "; but closing the table failed, so the system may not have kept what was written";
   }

@@ -42,8 +42,8 @@ struct StopOutcome {
   uint32_t exchanged = 0;
   enum class Next : uint8_t { Unchanged, Partly, WriteFailed };
   Next next = Next::Unchanged;
-  int storesDone = 0;         // of the partly done record, in the procedure's order
-  bool storeFailed = false;   // the store after those failed
+  int storesDone = 0;        // of the partly done record, in the procedure's order
+  bool storeFailed = false;  // the store after those failed
   bool unconfirmed = false;
 };
 

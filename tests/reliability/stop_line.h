@@ -12,11 +12,11 @@ namespace vk {
 
 struct StopClaim {
   uint32_t records = 0;
-  uint32_t exchanged = 0;  // records 1 to this
-  int partlyStores = -1;   // the stores done in the next record; -1: it is not partly done
-  bool storeFailed = false;   // and the store after them failed
-  bool writeFailed = false;   // the next record is not written whole: its write failed
-  bool unconfirmed = false;   // closing failed after the writes
+  uint32_t exchanged = 0;    // records 1 to this
+  int partlyStores = -1;     // the stores done in the next record; -1: it is not partly done
+  bool storeFailed = false;  // and the store after them failed
+  bool writeFailed = false;  // the next record is not written whole: its write failed
+  bool unconfirmed = false;  // closing failed after the writes
 };
 
 // The first line of the text that starts with "Record" or "No record" and

@@ -72,7 +72,7 @@ struct InProcessRun {
 // where `answerDefault` says so (and the error allows it), else writes the
 // log and quits, after lifting the file faults when `liftFaults`.
 InProcessRun RunOver(const DbfBuilder& table, FaultFileSystem* faults, bool liftFaults,
-            bool (*answerDefault)(const Error&)) {
+                     bool (*answerDefault)(const Error&)) {
   TempDir dir(TempDir::Enter::Yes);
   WriteFileBytes(dir.at("zo.dbf"), table.bytes());
   InProcessRun run;

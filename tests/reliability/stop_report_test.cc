@@ -164,18 +164,6 @@ class StopReportOnATerminal : public ::testing::Test {
   }
 };
 
-// The screen's rows from `first` on, each padded to the width, as one text:
-// a line longer than a row is read across the rows it wraps over.
-std::string RowsFrom(const e2e::TmuxScreen& screen, int first) {
-  std::string text;
-  for (std::size_t row = static_cast<std::size_t>(first); row < screen.size(); ++row) {
-    std::string padded = screen[row];
-    padded.resize(80, ' ');
-    text += padded;
-  }
-  return text;
-}
-
 TEST_F(StopReportOnATerminal, TheBreakKeyAtARandomRecordIsReportedOnTheScreenOnce) {
   std::mt19937 random = SeededRandom();
   const LongTable table(kLongRun);
@@ -190,10 +178,34 @@ TEST_F(StopReportOnATerminal, TheBreakKeyAtARandomRecordIsReportedOnTheScreenOnc
   const e2e::TmuxScreen screen = tool.screen();
   const int cancelled = TmuxTool::RowWith(screen, "Cancelled at: MAIN (");
   ASSERT_GE(cancelled, 0);
-  const std::string below = RowsFrom(screen, cancelled + 1);
+  const std::string below = TmuxTool::TextFrom(screen, cancelled + 1);
   const std::string line = FindStopLine(below);
   EXPECT_EQ(below.rfind(line, 0), 0u) << "the line is right under the cancel's";
   EXPECT_EQ(below.find(line, 1), std::string::npos) << "the line is shown twice";
+  EXPECT_EQ(CheckLineAgainstFile(table, line, dir.readFile("zo.dbf")), "") << line;
+}
+
+// With the error output sent to a file, the cancel's lines go there alone;
+// the line on the table goes there too and on the screen, in the same words.
+TEST_F(StopReportOnATerminal, WithTheErrorOutputInAFileTheLineIsOnTheScreenAndInTheFile) {
+  std::mt19937 random = SeededRandom();
+  const LongTable table(kLongRun);
+  const uint32_t after = RandomRecord(random, kStopRange);
+  SCOPED_TRACE("break key after record " + std::to_string(after));
+  TempDir dir;
+  TempDir errorFile;
+  WriteFileBytes(dir.at("zo.dbf"), table.bytes());
+  TmuxTool tool(dir, {}, "2>" + errorFile.at("err"));
+  ASSERT_TRUE(table.WaitForExchange(dir.at("zo.dbf"), after));
+  tool.keys("\x1c");  // Ctrl+\ in raw mode
+  EXPECT_EQ(tool.waitForExit(), 0);
+  const std::string err = errorFile.readFile("err");
+  const std::string line = FindStopLine(err);
+  EXPECT_EQ(err.rfind("\r\nCancelled at: MAIN (", 0), 0u) << err;
+  EXPECT_TRUE(err.ends_with(")\r\n" + line + "\r\n")) << err;
+  const e2e::TmuxScreen screen = tool.screen();
+  EXPECT_LT(TmuxTool::RowWith(screen, "Cancelled at"), 0) << "the cancel's lines are in the file";
+  EXPECT_EQ(FindStopLine(TmuxTool::TextFrom(screen, 0)), line);
   EXPECT_EQ(CheckLineAgainstFile(table, line, dir.readFile("zo.dbf")), "") << line;
 }
 
