@@ -50,10 +50,7 @@ std::string UnchangedPart(uint32_t first, uint32_t records) {
   return "records " + Number(first) + " to " + Number(records) + " unchanged";
 }
 
-// A store's line: 15 to 18, then the skip at 19.
-constexpr uint16_t kFirstStoreLine = 15;
-constexpr uint16_t kSkipLine = 19;
-constexpr int kStoresPerRecord = 4;
+constexpr int kStoresPerRecord = static_cast<int>(kStores.size());  // lines 15 to 18
 
 }  // namespace
 
@@ -88,10 +85,10 @@ std::optional<StopOutcome> OutcomeOf(const SwapProgress& progress, const TableAt
     outcome.exchanged = atStop.record;
     return outcome;
   }
-  if (!progress.stopped || progress.stopLine < kFirstStoreLine || progress.stopLine > kSkipLine) {
+  if (!progress.stopped || progress.stopLine < kLineKomuToAuto || progress.stopLine > kLineSkip) {
     return outcome;
   }
-  const int done = std::min(progress.stopLine - kFirstStoreLine, kStoresPerRecord);
+  const int done = std::min(progress.stopLine - kLineKomuToAuto, kStoresPerRecord);
   if (done == kStoresPerRecord) {
     outcome.exchanged = std::min(outcome.exchanged + 1, atStop.records);
     return outcome;

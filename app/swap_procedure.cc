@@ -87,16 +87,14 @@ void MAIN() {
 
 void MAIN(SwapProgress& progress) {
   ProcFrame frame("MAIN", "VESKARO");
+  bool ended = false;
   try {
-    if (RunStatements(progress)) return;
+    ended = RunStatements(progress);
   } catch (const QuitUnwind&) {
-    progress.stopped = true;
-    progress.stopLine = ops::PROCLINE(0);
-    progress.stoppedInside = true;
+    progress.stopAt(ops::PROCLINE(0), /*inside=*/true);
     throw;
   }
-  progress.stopped = true;
-  progress.stopLine = ops::PROCLINE(0);
+  if (!ended) progress.stopAt(ops::PROCLINE(0), /*inside=*/false);
 }
 
 }  // namespace vk

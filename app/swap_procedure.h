@@ -28,6 +28,11 @@ struct SwapProgress {
   bool stopped = false;      // the run ended before the loop found the end
   uint16_t stopLine = 0;     // the line it stopped at
   bool stoppedInside = false;  // an error ended the statement of that line; else it never began
+  void stopAt(uint16_t line, bool inside) {
+    stopped = true;
+    stopLine = line;
+    stoppedInside = inside;
+  }
 };
 
 void MAIN();
