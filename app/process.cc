@@ -5,7 +5,9 @@
 #include "base/run_state.h"
 #include "base/switches.h"
 #include "app/startup_info.h"
+#include "app/stop_report.h"
 #include "app/swap_procedure.h"
+#include "console/line_output.h"
 #include "console/console.h"
 #include "handler/default_handler.h"
 #include "error/fatal.h"
@@ -45,16 +47,13 @@ void Startup(const std::vector<std::string>& argv) {
   ResetStepCounter();
 }
 
-int Shutdown() {
+int Shutdown(const SwapProgress& progress) {
   if (ShutdownGuard()) return TheRunState().processExitStatus();
   ShutdownGuard() = true;
   TheRunState().clearQuit();
-  try {
-    CloseAllWorkAreas();
-  } catch (const QuitUnwind&) {
-    // The handler ended the process while a table was being closed; the
-    // remaining steps still run, with the exit code the handler set.
-  }
+  // What the run left in the table is said once it is closed, after the
+  // lines of a cancel or a quit.
+  if (const auto outcome = CloseTables(progress)) OutErrAndScreen(StopLine(*outcome) + OsNewLine());
   ops::ERRORBLOCK(ErrorHandler{});
   ConsoleEnd();
   CloseSettingFiles();
@@ -63,12 +62,16 @@ int Shutdown() {
 
 int RunProcess(const std::vector<std::string>& argv) {
   Startup(argv);
+  SwapProgress progress;
+  SetFatalEpilogue([&progress] { return LineAtFatalError(progress); });
   try {
-    MAIN();
+    MAIN(progress);
   } catch (const QuitUnwind&) {
     // The quit request came back from the error handler: go on to shutdown.
   }
-  return Shutdown();
+  const int status = Shutdown(progress);
+  SetFatalEpilogue({});
+  return status;
 }
 
 }  // namespace vk

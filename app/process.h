@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/swap_procedure.h"
+
 namespace vk {
 
 // Process entry: start-up, MAIN, shutdown; returns the exit code.
@@ -14,9 +16,11 @@ int RunProcess(const std::vector<std::string>& argv);
 
 void Startup(const std::vector<std::string>& argv);
 
-// Closes every work area, removes the handler, restores the console and
-// returns the process's exit status: the exit code, or the status that a
-// stop from outside asked for. A second call only returns the status.
-int Shutdown();
+// Closes every work area, says what a run that ended early left in the
+// table (on the screen and the error output), removes the handler, restores
+// the console and returns the process's exit status: the exit code, or the
+// status that a stop from outside asked for. A second call only returns the
+// status.
+int Shutdown(const SwapProgress& progress = {});
 
 }  // namespace vk

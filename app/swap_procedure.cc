@@ -29,23 +29,21 @@ class Statements {
   const RunState& run_;
 };
 
-}  // namespace
-
-void MAIN() {
-  ProcFrame frame("MAIN", "VESKARO");
+// The statements of MAIN; false when a quit stopped it before a statement.
+bool RunStatements(SwapProgress& progress) {
   Statements statements;
 
-  if (!statements.begin(kLineFileNameCase, 6)) return;
+  if (!statements.begin(kLineFileNameCase, 6)) return false;
   ops::SET(SettingId::FileNameCase, Value::Text("LOWER"));
-  if (!statements.begin(kLineDirNameCase, 6)) return;
+  if (!statements.begin(kLineDirNameCase, 6)) return false;
   ops::SET(SettingId::DirNameCase, Value::Text("LOWER"));
-  if (!statements.begin(kLineFileNameTrim, 6)) return;
+  if (!statements.begin(kLineFileNameTrim, 6)) return false;
   ops::SET(SettingId::FileNameTrim, Value::Logical(true));
 
-  if (!statements.begin(kLineOpen, 11)) return;
+  if (!statements.begin(kLineOpen, 11)) return false;
   ops::DBUSEAREA(Value::Logical(false), std::nullopt, Value::Text("zo"), std::nullopt,
                  std::nullopt, Value::Logical(false), std::nullopt);
-  if (!statements.begin(kLineGoTop, 4)) return;
+  if (!statements.begin(kLineGoTop, 4)) return false;
   ops::DBGOTOP();
 
   FieldName komu("KOMU");
@@ -59,23 +57,44 @@ void MAIN() {
   const Value empty = Value::Text("");
   const std::optional<Value> one = Value::Integer(1);
   for (;;) {
-    if (!statements.begin(kLineLoopTest, 6)) return;
+    if (!statements.begin(kLineLoopTest, 6)) return false;
     if (ops::EOF_()) break;
-    if (!statements.begin(kLineKomuToAuto, 3)) return;
+    if (!statements.begin(kLineKomuToAuto, 3)) return false;
     ReadName(komu, komuValue);
     StoreField(automobile, komuValue);
-    if (!statements.begin(kLineTrasaToKomu, 3)) return;
+    if (!statements.begin(kLineTrasaToKomu, 3)) return false;
     ReadName(trasa, trasaValue);
     StoreField(komu, trasaValue);
-    if (!statements.begin(kLineAutoToTrasa, 3)) return;
+    if (!statements.begin(kLineAutoToTrasa, 3)) return false;
     ReadName(automobile, autoValue);
     StoreField(trasa, autoValue);
-    if (!statements.begin(kLineBlankAuto, 3)) return;
+    if (!statements.begin(kLineBlankAuto, 3)) return false;
     StoreField(automobile, empty);
-    if (!statements.begin(kLineSkip, 6)) return;
+    if (!statements.begin(kLineSkip, 6)) return false;
     ops::DBSKIP(one);
+    ++progress.recordsLeft;
   }
   CountSteps(1);  // the end of the procedure
+  return true;
+}
+
+}  // namespace
+
+void MAIN() {
+  SwapProgress progress;
+  MAIN(progress);
+}
+
+void MAIN(SwapProgress& progress) {
+  ProcFrame frame("MAIN", "VESKARO");
+  bool ended = false;
+  try {
+    ended = RunStatements(progress);
+  } catch (const QuitUnwind&) {
+    progress.stopAt(ops::PROCLINE(0), /*inside=*/true);
+    throw;
+  }
+  if (!ended) progress.stopAt(ops::PROCLINE(0), /*inside=*/false);
 }
 
 }  // namespace vk

@@ -2,6 +2,8 @@
 // in every record, exchange KOMU and TRASA through AUTO, then blank AUTO.
 #pragma once
 
+#include <cstdint>
+
 namespace vk {
 
 // The statement lines of MAIN; diagnostics report them.
@@ -19,6 +21,21 @@ enum SwapLine : unsigned short {
   kLineSkip = 19,
 };
 
+// How far MAIN got, for the report of a run that ended before the blank
+// record: the records it left with a skip, and where it stopped.
+struct SwapProgress {
+  uint32_t recordsLeft = 0;  // skips that returned, one per record left
+  bool stopped = false;      // the run ended before the loop found the end
+  uint16_t stopLine = 0;     // the line it stopped at
+  bool stoppedInside = false;  // an error ended the statement of that line; else it never began
+  void stopAt(uint16_t line, bool inside) {
+    stopped = true;
+    stopLine = line;
+    stoppedInside = inside;
+  }
+};
+
 void MAIN();
+void MAIN(SwapProgress& progress);
 
 }  // namespace vk

@@ -80,6 +80,12 @@ void OutErr(std::string_view text) {
   WriteToHandle(TheCommandLine().switches.errorOutput, text);
 }
 
+void OutErrAndScreen(std::string_view text) {
+  const int handle = TheCommandLine().switches.errorOutput;
+  if (TheSettings().Console && !platform::TheTerminal().showsHandle(handle)) WriteAsConsole(text);
+  OutErr(text);
+}
+
 void WriteAsConsole(std::string_view bytes) {
   Screen& screen = TheScreen();
   if (screen.rows() == 0) return;  // no screen: the output is lost

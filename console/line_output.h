@@ -20,6 +20,10 @@ void SetConsoleLineEnding(bool active);  // console start and end
 // WriteAsConsole does, so that the screen knows every cell the terminal shows.
 void OutErr(std::string_view text);
 
+// The same, and on the screen too when the error output does not show there:
+// words meant for the user and for whatever reads the error output.
+void OutErrAndScreen(std::string_view text);
+
 // Writes bytes on the screen at the cursor in the standard colour: bell is
 // dropped, backspace steps back (to the end of the row above from column 0),
 // CR returns, LF and CR LF start the next line, every other byte fills a

@@ -27,6 +27,7 @@ constexpr size_t kMemoryReserveSize = 64 * 1024;
 struct FatalHooks {
   std::function<void(std::string_view)> writer;
   std::function<void()> restore;
+  std::function<std::string()> epilogue;
   char* memoryReserve = nullptr;  // released when an allocation is refused
   bool reporting = false;
 };
@@ -131,6 +132,13 @@ void fatalError(int code, const char* text, std::string_view p1, std::string_vie
   WriteErrorOutput(message);
   WriteErrorOutput(kLineEnd);
   WriteCallingChain();
+  if (Hooks().epilogue) {
+    const std::string line = Hooks().epilogue();
+    if (!line.empty()) {
+      WriteErrorOutput(line);
+      WriteErrorOutput(kLineEnd);
+    }
+  }
   platform::ShowFatalNotice(heading, message);
   if (Hooks().restore) Hooks().restore();
   std::_Exit(kExitCode);
@@ -141,6 +149,10 @@ void SetErrorOutput(std::function<void(std::string_view)> writer) {
 }
 
 void SetConsoleRestore(std::function<void()> restore) { Hooks().restore = std::move(restore); }
+
+void SetFatalEpilogue(std::function<std::string()> epilogue) {
+  Hooks().epilogue = std::move(epilogue);
+}
 
 void InstallMemoryExhaustionHandler() {
   if (!Hooks().memoryReserve) Hooks().memoryReserve = new char[kMemoryReserveSize];

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace vk {
@@ -25,7 +26,8 @@ namespace vk {
 // error.log in the current directory is replaced by exactly that message.
 // Then the error output receives: CR LF, "Unrecoverable error NNNN: " and the
 // message, CR LF, and one "Called from NAME(LINE)" line per procedure level,
-// innermost first ("Called from vk_vmQuit()" when none is active); then the
+// innermost first ("Called from vk_vmQuit()" when none is active), and the
+// line of the epilogue when there is one; then the
 // system's message box shows the message under the heading (where there is
 // one), the console is restored and the process exits with code 1.
 [[noreturn]] void fatalError(int code, const char* text = nullptr, std::string_view p1 = {},
@@ -37,6 +39,11 @@ void SetErrorOutput(std::function<void(std::string_view)> writer);
 
 // What restores the console before the process ends; by default nothing.
 void SetConsoleRestore(std::function<void()> restore);
+
+// What the process adds to the report after the calling chain, while it can
+// still write: one line on what the run left in its files, or "" for none.
+// By default nothing.
+void SetFatalEpilogue(std::function<std::string()> epilogue);
 
 // Makes every refused allocation end the process through fatalError(9006).
 // Called once at start-up, before anything else allocates much.

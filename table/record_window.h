@@ -123,6 +123,7 @@ class RecordWindow {
   // A run handed over is under way, or it failed and has not been written
   // since.
   bool writing() const { return writingEnd_ > writingFirst_; }
+  uint32_t firstWriting() const { return writingFirst_; }
   // Waits for the write handed over, without judging it: the file may then
   // be read.
   void waitForWriting();

@@ -351,7 +351,7 @@ bool WorkArea::closeBaseLayer() {
     setTableFile(kNoFile);
     // A file system that writes back at close (a network or user-space one)
     // may report only now that what the area wrote was not kept.
-    if (code != 0 && dataWrites_.sinceOpen) closed = raiseFileWriteError(tableFileName_, code);
+    if (code != 0 && dataWrites_.sinceOpen) closed = raiseUnconfirmedWrites(tableFileName_, code);
   }
   closed = closeMemoLayer() && closed;
   record_.clear();
@@ -369,7 +369,7 @@ bool WorkArea::closeMemoLayer() {
     memoFile_ = kNoFile;
     memoSizeKnown_ = false;
     memoAhead_.detach();
-    if (code != 0 && memoWrites_.sinceOpen) return raiseFileWriteError(memoFileName_, code);
+    if (code != 0 && memoWrites_.sinceOpen) return raiseUnconfirmedWrites(memoFileName_, code);
   }
   return true;
 }
@@ -378,6 +378,11 @@ bool WorkArea::raiseFileWriteError(const std::string& name, uint16_t code) {
   Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, name, code, 0);
   (void)raiseAreaError(*this, error);
   return false;
+}
+
+bool WorkArea::raiseUnconfirmedWrites(const std::string& name, uint16_t code) {
+  writesUnconfirmed_ = true;
+  return raiseFileWriteError(name, code);
 }
 
 bool WorkArea::CommitToDisk() {
@@ -391,7 +396,7 @@ bool WorkArea::CommitToDisk() {
     FileCommit(file);
     const uint16_t code =
         earlierFailure != win32::kSuccess ? static_cast<uint16_t>(earlierFailure) : LastFileError();
-    return code == 0 || raiseFileWriteError(name, code);
+    return code == 0 || raiseUnconfirmedWrites(name, code);
   };
   if (TheSettings().FlushToDisk) {
     if (dataWrites_.sinceCommit) {

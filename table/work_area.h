@@ -73,6 +73,9 @@ class WorkArea {
   [[nodiscard]] bool Close();
   [[nodiscard]] bool CommitToDisk();
   bool isOpen() const { return tableFile_ != kNoFile; }
+  // Every write reached the system, but a flush or a close of the table or
+  // memo file then failed: the system may not have kept them.
+  bool writesUnconfirmed() const { return writesUnconfirmed_; }
 
   // Table file format.
   [[nodiscard]] bool ReadHeader();
@@ -143,6 +146,12 @@ class WorkArea {
   // One joined write without raising, for a fatal error's report; what
   // cannot be written stays held.
   void WriteHeldRecordsQuietly();
+  // The first record left to the window that is not in the file, when the
+  // quiet write could not write them all; 0 when none is.
+  uint32_t firstRecordNotWritten() const {
+    if (window_.writing()) return window_.firstWriting();
+    return window_.hasHeld() ? window_.firstHeld() : 0;
+  }
 
   // Locks of shared use (locks.cc). In exclusive use every lock succeeds
   // without touching the file and unlocking does nothing. A refused record or
@@ -180,6 +189,8 @@ class WorkArea {
   // code (0 for a write cut short): a full disk and a failing device must not
   // look alike. Always false.
   bool raiseFileWriteError(const std::string& name, uint16_t code);
+  // The same for a flush or close that failed after the writes were made.
+  bool raiseUnconfirmedWrites(const std::string& name, uint16_t code);
   // Searches for the file and opens it; while it cannot be opened, raises the
   // open error (retry, default) naming `name`, with the code `reportedCode`
   // makes of the open's own (nullopt: give up without raising). kNoFile when
@@ -320,6 +331,7 @@ class WorkArea {
   };
   WriteMarks dataWrites_;
   WriteMarks memoWrites_;
+  bool writesUnconfirmed_ = false;
   uint64_t memoSize_ = 0;  // exclusive use: learned once, then followed
   bool memoSizeKnown_ = false;
   MemoReadAhead memoAhead_;  // exclusive use only

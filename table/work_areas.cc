@@ -168,7 +168,7 @@ void ReleaseWorkArea(uint16_t number) {
   if (quit) throw QuitUnwind{};
 }
 
-void CloseAllWorkAreas() {
+void CloseAllWorkAreas(const std::function<void(const WorkArea&)>& closed) {
   AreaTable& table = Areas();
   bool quit = false;
   const auto close = [&quit](WorkArea& area) { quit = CloseBeforeRelease(area) || quit; };
@@ -198,6 +198,9 @@ void CloseAllWorkAreas() {
       for (const auto& [number, area] : table.areas) close(*area);
       break;
     }
+  }
+  if (closed) {
+    for (const auto& [number, area] : table.areas) closed(*area);
   }
   table.areas.clear();
   table.current = 1;

@@ -43,8 +43,9 @@ void ReleaseWorkArea(uint16_t number);
 // Closes every area (targets of relations last), releases them all and makes
 // area 1 current. A quit asked for while an area closes ends that area's
 // close; the other areas are still closed, every area is released, and then
-// the quit goes on to the caller.
-void CloseAllWorkAreas();
+// the quit goes on to the caller. Each area, closed as far as it could be,
+// is shown to `closed` before it is released.
+void CloseAllWorkAreas(const std::function<void(const WorkArea&)>& closed = {});
 
 // Visits the areas that hold a work area in ascending number.
 void ForEachWorkArea(const std::function<void(WorkArea&)>& visit);

@@ -3,6 +3,7 @@
 #include "app/cancel_check.h"
 #include "base/run_state.h"
 #include "error/launch.h"
+#include "app/stop_report.h"
 #include "app/swap_procedure.h"
 #include "settings/settings.h"
 #include "table/drivers.h"
@@ -11,22 +12,20 @@
 
 namespace vk {
 
-int RunSwapInProcess() {
+int RunSwapInProcess(std::string* stopLine) {
   const ErrorHandler handler = ops::ERRORBLOCK();  // the caller's, kept
   ResetProcessState();
   ops::ERRORBLOCK(handler);
   ResetStepCounter();
+  SwapProgress progress;
   try {
-    MAIN();
+    MAIN(progress);
   } catch (const QuitUnwind&) {
     // The handler ended the run: the tables are closed below, as by shutdown.
   }
   TheRunState().clearQuit();
-  try {
-    CloseAllWorkAreas();
-  } catch (const QuitUnwind&) {
-    // A close that failed was answered with Quit; every area is free all the same.
-  }
+  const std::optional<StopOutcome> outcome = CloseTables(progress);
+  if (stopLine != nullptr) *stopLine = outcome ? StopLine(*outcome) : "";
   return TheRunState().exitCode();
 }
 

@@ -5,13 +5,16 @@
 // fuzzer decides every answer.
 #pragma once
 
+#include <string>
+
 namespace vk {
 
 // Starts from clean process state (settings, run state, drivers, network
 // flag), runs MAIN and closes the tables; a quit requested by the handler
 // unwinds to here as it would to the process entry. Every table is closed and
 // its area freed on return, even when the closing itself was ended by a quit.
-// Returns the exit code.
-int RunSwapInProcess();
+// Returns the exit code; `stopLine` receives the line that says what a run
+// that ended early left in the table ("" when there is none).
+int RunSwapInProcess(std::string* stopLine = nullptr);
 
 }  // namespace vk

@@ -8,10 +8,12 @@ vk_test(reliability_corpus_tests SOURCES reliability/fuzz_corpus_test.cc
 target_compile_definitions(reliability_corpus_tests PRIVATE
                            VK_FUZZ_CORPUS="${PROJECT_SOURCE_DIR}/fuzz/corpus")
 vk_library(vk_reliability_process SOURCES reliability/long_table.cc
-           reliability/memo_text.cc DEPS vk_e2e_harness vk_testing_table)
+           reliability/memo_text.cc reliability/stop_line.cc
+           reliability/test_support.cc DEPS vk_e2e_harness vk_testing_table)
 
 # Injected file faults, run in process over the system's file layer.
 vk_test(reliability_fault_tests SOURCES reliability/fault_injection_test.cc reliability/joined_write_test.cc
+                reliability/stop_report_fault_test.cc
         DEPS vk_in_process_swap vk_reliability_process vk_testing_files vk_testing_errors
              vk_testing_table)
 
@@ -30,6 +32,12 @@ vk_test(reliability_run_tests
 
 vk_test(reliability_hostile_tests SOURCES reliability/hostile_tables_test.cc
         DEPS vk_reliability_process vk_testing_files)
+
+vk_test(reliability_stop_report_tests SOURCES reliability/stop_report_test.cc
+        DEPS vk_reliability_process vk_e2e_tmux vk_testing_files)
+target_compile_definitions(reliability_stop_report_tests PRIVATE
+                           VK_IO_FAULT_SHIM="$<TARGET_FILE:vk_io_fault_shim>")
+add_dependencies(reliability_stop_report_tests vk_io_fault_shim)
 
 vk_test(reliability_end_of_run_tests SOURCES reliability/end_of_run_faults_test.cc
         DEPS vk_reliability_process vk_testing_files vk_fs)

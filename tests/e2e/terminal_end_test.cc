@@ -16,6 +16,7 @@
 #include "testing/temp_dir.h"
 #include "tests/e2e/tmux_tool.h"
 #include "tests/reliability/long_table.h"
+#include "tests/reliability/stop_line.h"
 
 namespace vk {
 namespace {
@@ -88,7 +89,18 @@ TEST_F(TerminalEndTest, TheCancelReportIsNotCoveredByThePrompt) {
   EXPECT_TRUE(std::regex_match(screen[static_cast<size_t>(report)],
                                std::regex(R"(Cancelled at: MAIN \(1[4-9]\))")))
       << screen[static_cast<size_t>(report)];
-  ExpectLastLines(tool, {screen[static_cast<size_t>(report)]});
+  // Below it, the line on what the run left in the table, over as many rows
+  // as it needs.
+  const std::string below = TmuxTool::TextFrom(screen, report + 1);
+  const std::string line = FindStopLine(below);
+  ASSERT_FALSE(line.empty()) << below;
+  std::vector<std::string> last = {screen[static_cast<size_t>(report)]};
+  for (size_t at = 0; at < line.size(); at += TmuxTool::kColumns) {
+    std::string row = line.substr(at, TmuxTool::kColumns);
+    row.erase(row.find_last_not_of(' ') + 1);
+    last.push_back(row);
+  }
+  ExpectLastLines(tool, last);
 }
 
 // A memo text larger than the memory left: the fatal report stays in view.
@@ -103,7 +115,7 @@ TEST_F(TerminalEndTest, TheFatalReportIsNotCoveredByThePrompt) {
   TmuxTool tool(dir_, {}, "prlimit --as=33554432");
   EXPECT_EQ(tool.waitForExit(), 1);
   ExpectLastLines(tool, {"Unrecoverable error 9006: vk_xgrab can't allocate memory",
-                         "Called from MAIN(15)"});
+                         "Called from MAIN(15)", "No record of 1 exchanged; record 1 unchanged."});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,16 @@ std::optional<std::string> TmuxTool::waitForLine(const std::string& name) const 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return std::nullopt;
+}
+
+std::string TmuxTool::TextFrom(const TmuxScreen& screen, int first) {
+  std::string text;
+  for (std::size_t row = static_cast<std::size_t>(first); row < screen.size(); ++row) {
+    std::string padded = screen[row];
+    padded.resize(std::max(kColumns, padded.size()), ' ');
+    text += padded;
+  }
+  return text;
 }
 
 int TmuxTool::RowWith(const TmuxScreen& screen, const std::string& text) {

@@ -7,6 +7,7 @@
 // Every wait is bounded.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ class TmuxTool {
 
   // The first row that holds the text, or -1.
   static int RowWith(const TmuxScreen& screen, const std::string& text);
+  // The rows from `first` on, each padded with blanks to the width, as one
+  // text: a line longer than a row reads on across the rows it wraps over.
+  static std::string TextFrom(const TmuxScreen& screen, int first);
+  static constexpr std::size_t kColumns = 80;
 
  private:
   std::string tmux(const std::string& arguments) const;

@@ -16,6 +16,7 @@
 #include "tests/e2e/tool_process.h"
 #include "tests/reliability/long_table.h"
 #include "tests/reliability/memo_text.h"
+#include "tests/reliability/test_support.h"
 
 namespace vk {
 namespace {
@@ -24,10 +25,6 @@ constexpr uint32_t kRecords = 10;
 constexpr uint64_t kLimitInRecordThree = 209;  // records start at 129, 31 bytes each
 // Enough 31-byte records that the first flush runs in the background.
 constexpr uint32_t kBackgroundRecords = BackgroundFlush::kBytesBetweenFlushes / 31 + 1000;
-
-std::vector<std::string> FailingCall(const char* variable, const char* file) {
-  return IoFaultEnvironment(VK_IO_FAULT_SHIM, variable, file);
-}
 
 // KOMU and TRASA memo texts of record n.
 std::string Komu(uint32_t n) { return "komu " + std::to_string(n); }
@@ -78,7 +75,7 @@ TEST(EndOfRunFaults, AWriteFlushOrCloseThatFailsEndsWithTheWriteErrorAndExitCode
   };
   const auto failing = [](const char* variable, const char* file) {
     ToolOptions options;
-    options.environment = FailingCall(variable, file);
+    options.environment = IoFaultEnvironment(VK_IO_FAULT_SHIM, variable, file);
     return options;
   };
   const Case cases[] = {

@@ -40,11 +40,15 @@ std::string LongTable::exchanged(uint32_t n) const {
 }
 
 bool LongTable::WaitForFirstExchange(const std::string& path) const {
-  const std::string wanted = exchanged(1);
+  return WaitForExchange(path, 1);
+}
+
+bool LongTable::WaitForExchange(const std::string& path, uint32_t n) const {
+  const std::string wanted = exchanged(n);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < giveUp) {
     std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(builder_.recordOffset(1)));
+    in.seekg(static_cast<std::streamoff>(builder_.recordOffset(n)));
     std::string first(wanted.size(), '\0');
     in.read(first.data(), static_cast<std::streamsize>(first.size()));
     if (first == wanted) return true;
@@ -53,14 +57,43 @@ bool LongTable::WaitForFirstExchange(const std::string& path) const {
   return false;
 }
 
-std::string LongTable::CheckPartlyExchanged(const std::string& after, uint32_t& k) const {
-  k = 0;
+std::string LongTable::afterStores(uint32_t n, int stores) const {
+  const std::string komu = Value('k', n);
+  const std::string trasa = Value('t', n);
+  switch (stores) {
+    case 0:
+      return record(before_, n);
+    case 1:
+      return Flag(n) + komu + komu + trasa;  // AUTO has KOMU
+    case 2:
+      return Flag(n) + trasa + komu + trasa;  // KOMU has TRASA
+    case 3:
+      return Flag(n) + trasa + komu + komu;  // TRASA has AUTO
+    default:
+      return exchanged(n);  // AUTO blank
+  }
+}
+
+bool LongTable::cutShortOf(const std::string& now, const std::string& wanted, uint32_t n) const {
+  const std::string old = record(before_, n);
+  std::size_t cut = 0;
+  while (cut < now.size() && now[cut] == wanted[cut]) ++cut;
+  return now.compare(cut, std::string::npos, old, cut) == 0;
+}
+
+std::string LongTable::checkFrame(const std::string& after) const {
   if (after.size() != before_.size()) return "the file size changed";
   const std::size_t first = builder_.recordOffset(1);
   const std::size_t end = builder_.recordOffset(records_ + 1);
   if (after.compare(0, first, before_, 0, first) != 0) return "the header or a descriptor changed";
   if (after.compare(end, std::string::npos, before_, end) != 0)
     return "the bytes after the records changed";
+  return {};
+}
+
+std::string LongTable::CheckPartlyExchanged(const std::string& after, uint32_t& k) const {
+  k = 0;
+  if (const std::string frame = checkFrame(after); !frame.empty()) return frame;
 
   uint32_t n = 1;
   while (n <= records_ && record(after, n) == exchanged(n)) ++n;
@@ -70,21 +103,10 @@ std::string LongTable::CheckPartlyExchanged(const std::string& after, uint32_t& 
     // them), and its write possibly cut short: the new bytes up to some
     // point, the old ones after it.
     const std::string now = record(after, n);
-    const std::string old = record(before_, n);
-    const std::string komu = Value('k', n);
-    const std::string trasa = Value('t', n);
-    const std::string stages[] = {
-        Flag(n) + komu + komu + trasa,   // AUTO has KOMU
-        Flag(n) + trasa + komu + trasa,  // KOMU has TRASA
-        Flag(n) + trasa + komu + komu,   // TRASA has AUTO
-        exchanged(n),                    // AUTO blank
-    };
-    const bool known =
-        std::any_of(std::begin(stages), std::end(stages), [&](const std::string& wanted) {
-          std::size_t cut = 0;
-          while (cut < now.size() && now[cut] == wanted[cut]) ++cut;
-          return now.compare(cut, std::string::npos, old, cut) == 0;
-        });
+    bool known = false;
+    for (int stores = 1; stores <= 4 && !known; ++stores) {
+      known = cutShortOf(now, afterStores(n, stores), n);
+    }
     if (!known) {
       return "record " + std::to_string(n) +
              " is neither exchanged, in progress, untouched nor cut";
@@ -98,6 +120,19 @@ std::string LongTable::CheckPartlyExchanged(const std::string& after, uint32_t& 
     }
   }
   return {};
+}
+
+std::string LongTable::CheckClaim(const std::string& after, const StopClaim& claim) const {
+  std::string whole = before_;
+  for (uint32_t n = 1; n <= records_; ++n) {
+    whole.replace(builder_.recordOffset(n), builder_.recordLength(), exchanged(n));
+  }
+  const uint32_t next = claim.exchanged + 1;
+  const std::string partly =
+      claim.partlyStores >= 0 && !claim.storeFailed ? afterStores(next, claim.partlyStores) : "";
+  return CheckClaimedRecords(claim, after, before_, whole,
+                             {builder_.recordOffset(1), builder_.recordLength(), records_},
+                             partly);
 }
 
 }  // namespace vk

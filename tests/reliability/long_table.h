@@ -8,6 +8,7 @@
 #include <string>
 
 #include "testing/dbf_builder.h"
+#include "tests/reliability/stop_line.h"
 
 namespace vk {
 
@@ -21,6 +22,10 @@ class LongTable {
   // Waits until the tool has written record 1 back, so that it is in its
   // loop; false when that did not happen within a generous bound.
   bool WaitForFirstExchange(const std::string& path) const;
+  // The same for record n.
+  bool WaitForExchange(const std::string& path, uint32_t n) const;
+  // Where record n starts in the file.
+  std::size_t recordOffset(uint32_t n) const { return builder_.recordOffset(n); }
 
   // What an interrupted run may leave: the header, the descriptors, the bytes
   // after the last record and the size as they were; records 1 to k
@@ -30,9 +35,21 @@ class LongTable {
   // receives the number of exchanged records.
   std::string CheckPartlyExchanged(const std::string& after, uint32_t& k) const;
 
+  // Whether the file after the run is exactly what the line of a stopped
+  // run claims: records 1 to k exchanged; the next one with the stores the
+  // line names, or, when its write failed, not exchanged (untouched, or cut
+  // short by the system); every other record, the header and the size as
+  // they were. "" when so, else what differs.
+  std::string CheckClaim(const std::string& after, const StopClaim& claim) const;
+
  private:
   std::string record(const std::string& bytes, uint32_t n) const;
   std::string exchanged(uint32_t n) const;
+  // Record n after the first `stores` stores of the procedure (1 to 4).
+  std::string afterStores(uint32_t n, int stores) const;
+  // Whether `now` is `wanted` up to some byte and the record as it was after it.
+  bool cutShortOf(const std::string& now, const std::string& wanted, uint32_t n) const;
+  std::string checkFrame(const std::string& after) const;  // "" when all but the records are kept
 
   uint32_t records_;
   DbfBuilder builder_;
