@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +135,9 @@ TEST_F(FatalDeathTest, ARefusedAllocationIsFatal) {
   Procs().setLine(12);
   auto exhaust = [] {
     InstallMemoryExhaustionHandler();
-    volatile size_t tooMuch = size_t{1} << 62;
+    // Larger than any object may be, on every target: malloc refuses it
+    // without asking the system.
+    volatile size_t tooMuch = static_cast<size_t>(PTRDIFF_MAX) + 1;
     void* volatile block = ::operator new(tooMuch);
     ::operator delete(block);
   };

@@ -2,7 +2,7 @@
 """The same tables give the same results from the Linux build and the Windows build.
 
 Runs the Linux veskaro and the Windows veskaro.exe (under Wine) over the same
-cases, each binary in its own copy of the case's directory, and compares what
+cases (or, with --linux32-build, the 32-bit Linux veskaro run as it is), each binary in its own copy of the case's directory, and compares what
 they leave: every file and directory byte for byte, standard output, standard
 error and the exit code. The cases are
   - those the Linux build's write_compare_cases writes (every field kind, memo
@@ -26,10 +26,12 @@ Standard output and standard error may also differ in one way: the lines
 the C runtime writes there (the options' texts) end in CR LF on Windows, whose
 runtime writes them in text mode; the Windows side may be the Linux side with
 every LF written as CR LF. The lines the tool writes itself (the handler's
-report) carry their own CR LF on both. Nothing else is normalised.
+report) carry their own CR LF on both. Nothing else is normalised, and a
+32-bit Linux build must write its output exactly as the 64-bit one does.
 
   scripts/windows_compare.py [--linux-build build/default] [--windows-build build/windows64]
   scripts/windows_compare.py --windows-build build/windows --wine /usr/lib/wine/wine   (32-bit)
+  scripts/windows_compare.py --linux32-build build/linux32
 """
 import argparse
 import concurrent.futures
@@ -82,8 +84,12 @@ def run_program(command, cwd, env, timeout):
 
 
 class Programs:
+    """The Linux program and the other one: a .exe under Wine, or, without
+    wine, another Linux build's program."""
+
     def __init__(self, linux, exe, wine, wineprefix, timeout):
         self.linux, self.exe, self.wine, self.timeout = linux, exe, wine, timeout
+        self.other = "windows" if wine else "linux32"
         # No display: under Wine the message box of a fatal error then has no
         # window to wait in.
         self.linux_env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
@@ -93,6 +99,9 @@ class Programs:
         return run_program([str(self.linux)] + args, directory, self.linux_env, self.timeout)
 
     def run_windows(self, directory, args, timeout=None):
+        if not self.wine:
+            return run_program([str(self.exe)] + args, directory, self.linux_env,
+                               timeout or self.timeout)
         return run_program([self.wine, str(self.exe)] + args, directory, self.wine_env,
                            timeout or self.timeout)
 
@@ -176,41 +185,44 @@ def text_lines(data):
     return data.decode("latin-1").replace("\r", "\\r").split("\n")
 
 
-def describe_bytes(name, linux, windows):
+def describe_bytes(name, linux, windows, other):
     if b"\0" not in linux + windows:  # a text: the diff of its lines, CR shown
         diff = difflib.unified_diff(text_lines(linux), text_lines(windows),
-                                    "linux/" + name, "windows/" + name, lineterm="", n=2)
+                                    "linux/" + name, other + "/" + name, lineterm="", n=2)
         return "\n".join(list(diff)[:60])
     at = next((i for i, (a, b) in enumerate(zip(linux, windows)) if a != b), min(len(linux), len(windows)))
     start = at - at % 16
-    return (f"{name}: {len(linux)} bytes (linux), {len(windows)} bytes (windows), "
+    return (f"{name}: {len(linux)} bytes (linux), {len(windows)} bytes ({other}), "
             f"first difference at offset {at}\n"
             f"  linux   {linux[start:start + 32].hex(' ')}\n"
-            f"  windows {windows[start:start + 32].hex(' ')}")
+            f"  {other:7} {windows[start:start + 32].hex(' ')}")
 
 
-def compare(linux, windows, linux_files, windows_files):
+def compare(linux, windows, linux_files, windows_files, other):
+    """The problems found; `other` names the second program's side ("windows",
+    whose runtime may write text lines with CR LF, or "linux32")."""
     problems = []
     if windows.timed_out:
-        problems.append("the .exe did not end in time (a hang)")
+        problems.append(f"the {other} program did not end in time (a hang)")
     if linux.timed_out:
         problems.append("the Linux program did not end in time (a hang)")
     if windows.code not in TOOL_EXIT_CODES and not windows.timed_out:
-        problems.append(f"the .exe ended with exit code {windows.code}, not one of the tool's "
-                        f"(a crash: Wine passes the low byte of an exception code)")
+        problems.append(f"the {other} program ended with exit code {windows.code}, not one of "
+                        f"the tool's (a crash: Wine passes the low byte of an exception code)")
     if linux.code not in TOOL_EXIT_CODES and not linux.timed_out:
         problems.append(f"the Linux program ended with {linux.code}, not one of the tool's")
     if linux.code != windows.code:
-        problems.append(f"exit code: linux {linux.code}, windows {windows.code}")
+        problems.append(f"exit code: linux {linux.code}, {other} {windows.code}")
     for stream in ("out", "err"):
         a, b = getattr(linux, stream), getattr(windows, stream)
-        if a != b and b != a.replace(b"\n", b"\r\n"):
-            problems.append(f"standard {stream}put differs:\n" + describe_bytes("std" + stream, a, b))
+        if a != b and (other != "windows" or b != a.replace(b"\n", b"\r\n")):
+            problems.append(f"standard {stream}put differs:\n" +
+                            describe_bytes("std" + stream, a, b, other))
     for name in sorted(set(linux_files) | set(windows_files)):
         if name not in windows_files:
             problems.append(f"{name}: left by the Linux program only")
         elif name not in linux_files:
-            problems.append(f"{name}: left by the .exe only")
+            problems.append(f"{name}: left by the {other} program only")
         elif (linux_files[name] is None) != (windows_files[name] is None):
             problems.append(f"{name}: a directory on one side, a file on the other")
         elif linux_files[name] is not None:
@@ -218,7 +230,7 @@ def compare(linux, windows, linux_files, windows_files):
             if name == "error.log":
                 a, b = normalise_log(a), normalise_log(b)
             if a != b:
-                problems.append(describe_bytes(name, a, b))
+                problems.append(describe_bytes(name, a, b, other))
     return problems
 
 
@@ -241,7 +253,8 @@ def run_case(case, programs, work):
     finally:
         for path in read_only:
             release(path)
-    problems = compare(linux, windows, snapshot(copies["linux"]), snapshot(copies["windows"]))
+    problems = compare(linux, windows, snapshot(copies["linux"]), snapshot(copies["windows"]),
+                       programs.other)
     return problems, f"{seconds:.1f} s, exit {linux.code}"
 
 
@@ -273,6 +286,8 @@ def main():
     parser.add_argument("--windows-build", type=Path, default=ROOT / "build/windows64")
     parser.add_argument("--wine", default="/usr/lib/wine/wine64",
                         help="Wine's loader for the build's programs (/usr/lib/wine/wine: 32-bit)")
+    parser.add_argument("--linux32-build", type=Path,
+                        help="compare with this 32-bit Linux build instead, run without Wine")
     parser.add_argument("--corpus", type=Path, default=ROOT / "fuzz/corpus")
     parser.add_argument("--timeout", type=float, default=120,
                         help="seconds one run may take before it counts as a hang")
@@ -283,6 +298,8 @@ def main():
     linux = options.linux_build / "app/veskaro"
     writer = options.linux_build / "tests/write_compare_cases"
     exe = options.windows_build / "app/veskaro.exe"
+    if options.linux32_build:
+        exe, options.wine = options.linux32_build / "app/veskaro", None
     for path in (linux, writer, exe):
         if not path.is_file():
             sys.exit(f"windows_compare: {path} is missing; build it first")
@@ -297,7 +314,7 @@ def main():
         (work / "start").mkdir()
         start = programs.run_windows(work / "start", ["--version"], timeout=600)
         if start.code != 0 or not start.out.startswith(b"veskaro "):
-            sys.exit(f"windows_compare: veskaro.exe does not start under Wine "
+            sys.exit(f"windows_compare: {exe.name} does not start "
                      f"(exit {start.code}): {start.err.decode(errors='replace')}")
         subprocess.run([str(writer), str(work / "cases")], check=True)
         failed = run_all("cases", read_cases(work / "cases"), programs, work, options.jobs)
@@ -311,7 +328,7 @@ def main():
     if failed:
         print("windows_compare: FAILED: " + ", ".join(failed))
         return 1
-    print("windows_compare: the Linux and the Windows build leave the same results")
+    print(f"windows_compare: the Linux and the {programs.other} build leave the same results")
     return 0
 
 

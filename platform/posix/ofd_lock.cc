@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+static_assert(sizeof(off_t) == 8, "the build turns on 64-bit file offsets");
+
 namespace vk::platform {
 namespace {
 

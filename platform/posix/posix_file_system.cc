@@ -15,6 +15,8 @@
 #include "platform/posix/ofd_lock.h"
 #include "platform/posix/share_modes.h"
 
+static_assert(sizeof(off_t) == 8, "the build turns on 64-bit file offsets");
+
 namespace vk::platform {
 namespace {
 

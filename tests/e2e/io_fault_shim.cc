@@ -13,6 +13,11 @@
 //   VK_FAIL_WRITE=name  every sequential write to that file fails with
 //                       ENOSPC and writes nothing, as on a full disk.
 // Every other call goes to the system unchanged.
+
+// The shim defines the C library's pread (native offsets) and pread64 (64-bit
+// offsets) under their own names; with large-file offsets the header would
+// make pread another name for pread64.
+#undef _FILE_OFFSET_BITS
 #include <dlfcn.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -57,27 +62,29 @@ extern "C" int fsync(int fd) {
   return next(fd);
 }
 
-using PreadFn = ssize_t (*)(int, void*, size_t, off_t);
+template <typename Offset>
+using PreadFn = ssize_t (*)(int, void*, size_t, Offset);
 
-ssize_t Read(PreadFn next, int fd, void* buffer, size_t count, off_t offset) {
+template <typename Offset>
+ssize_t Read(PreadFn<Offset> next, int fd, void* buffer, size_t count, Offset offset) {
   const char* bad = std::getenv("VK_BAD_OFFSET");
   if (bad == nullptr || !Names(fd, "VK_FAIL_READ")) return next(fd, buffer, count, offset);
-  const auto spot = static_cast<off_t>(std::strtoll(bad, nullptr, 10));
+  const auto spot = static_cast<Offset>(std::strtoll(bad, nullptr, 10));
   if (offset >= spot) {
     errno = EIO;
     return -1;
   }
-  if (offset + static_cast<off_t>(count) > spot) count = static_cast<size_t>(spot - offset);
+  if (offset + static_cast<Offset>(count) > spot) count = static_cast<size_t>(spot - offset);
   return next(fd, buffer, count, offset);
 }
 
-extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
-  static const auto next = Next<PreadFn>("pread64");
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
+  static const auto next = Next<PreadFn<off64_t>>("pread64");
   return Read(next, fd, buffer, count, offset);
 }
 
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
-  static const auto next = Next<PreadFn>("pread");
+  static const auto next = Next<PreadFn<off_t>>("pread");
   return Read(next, fd, buffer, count, offset);
 }
 
