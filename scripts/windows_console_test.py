@@ -298,7 +298,7 @@ def read_at(path, part):
 def alt_c_cancels_a_long_run(console):
     dir = console.directory("cancel")
     fields = [("KOMU", "C", 3, 0), ("AUTO", "C", 3, 0), ("TRASA", "C", 3, 0)]
-    count = 1_000_000
+    count = 2_000_000
     (dir / "zo.dbf").write_bytes(dbf(fields, [["abc", "   ", "xyz"]] * count))
     header = 32 + 32 * len(fields) + 1
     first = slice(header, header + 10)
