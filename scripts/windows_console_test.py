@@ -184,6 +184,8 @@ def expect_quit_lines(pane, screen, lines):
 
 
 def expect_open_box(pane, screen):
+    """The box of the open error, once drawn whole: Wine's console shows it
+    row by row."""
     side = "─" * 39
     margin = " " * 19
     box = [margin + "┌" + side + "┐",
@@ -199,7 +201,7 @@ def expect_open_box(pane, screen):
 def quit_on_the_missing_table(console):
     dir = console.directory("quit")
     pane = console.start(dir)
-    expect_open_box(pane, pane.wait_for(OPEN_ERROR))
+    expect_open_box(pane, pane.wait_for(OPEN_ERROR, OPTIONS_ROW, "┘"))
     pane.keys("q")
     expect(pane.exit_code() == 1, "the exit code is not 1", pane)
     screen = pane.screen()
@@ -343,7 +345,7 @@ def redirected_streams(console):
         (dir / "keys.txt").write_bytes(b"d\r\n")
         pane = console.start(dir, redirection=redirection)
         try:
-            expect_open_box(pane, pane.wait_for(OPEN_ERROR))
+            expect_open_box(pane, pane.wait_for(OPEN_ERROR, OPTIONS_ROW, "┘"))
             pane.keys("q")
             expect(pane.exit_code() == 1, "the exit code is not 1", pane)
             expect_quit_lines(pane, pane.screen(), QUIT_LINES_OPEN)
