@@ -40,18 +40,19 @@ WINEPREFIX=$prefix64 wineserver -p
 trap 'WINEPREFIX=$prefix64 wineserver -k 2>/dev/null || true' EXIT
 WINEPREFIX=$prefix64 WINEDEBUG=-all /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 ctest --preset windows64
-scripts/windows_console_test.sh build/windows64
+scripts/windows_console_test.py build/windows64
 
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
   ctest --preset windows
+  scripts/windows_console_test.py build/windows --wine /usr/lib/wine/wine
 else
   echo "32-bit programs cannot start on this kernel: the windows preset's tests are skipped"
 fi
 
 # The same tables give the same results from the Linux build and the 64-bit
 # .exe under Wine (the fuzz corpus too; the 32-bit .exe too where it can
-# start), and the shipped 32-bit ZIP holds the programs and the README. The
-# Linux programs come from build/default.
+# start), and each ZIP (32-bit and 64-bit) holds the programs, the README
+# and the sample. The Linux programs come from build/default.
 [ -f build/default/build.ninja ] || cmake --preset default
 cmake --build --preset default --target veskaro write_compare_cases
 scripts/windows_compare.py
@@ -59,3 +60,4 @@ if /usr/lib/wine/wine --version >/dev/null 2>&1; then
   scripts/windows_compare.py --windows-build build/windows --wine /usr/lib/wine/wine
 fi
 scripts/windows_zip_test.sh i686
+scripts/windows_zip_test.sh x86_64

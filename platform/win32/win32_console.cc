@@ -219,16 +219,23 @@ InputEvent Win32Console::readEvent(int timeoutMs) {
       takeRecords();
       continue;
     }
+    // A break ends the wait, so that the caller sees it at once. When the
+    // time is up the wait still happens, for no time: Wine's console reads
+    // its terminal only while someone waits on its input, so a poll without
+    // it would never see a key typed during the run.
     const int64_t left = deadline - clockMs();
-    if (left <= 0) return {};
-    // A break ends the wait, so that the caller sees it at once.
     const HANDLE waits[] = {in_, BreakWake()};
-    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(left));
+    const DWORD woken =
+        WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(std::max<int64_t>(left, 0)));
     if (woken == WAIT_OBJECT_0 + 1) {
       ResetEvent(BreakWake());
       return {};
     }
     if (woken != WAIT_OBJECT_0) return {};
+    if (left <= 0) {
+      if (GetNumberOfConsoleInputEvents(in_, &pending) && pending > 0) takeRecords();
+      if (events_.empty()) return {};
+    }
   }
 }
 

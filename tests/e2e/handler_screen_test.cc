@@ -79,6 +79,40 @@ TEST_F(HandlerScreenTest, OpenErrorBoxAndQuit) {
   EXPECT_FALSE(FileThere(dir_, "zo.dbf"));
 }
 
+// The box and the keys belong to the terminal, whatever the standard streams
+// are redirected to: the box is drawn, a key typed on the terminal answers
+// it (a key waiting in a redirected input does not), and Quit's lines stand
+// on the terminal, not in the files.
+TEST_F(HandlerScreenTest, RedirectedStreamsLeaveTheBoxAndItsLinesOnTheTerminal) {
+  const struct {
+    const char* redirection;
+    std::vector<std::string> files;  // left empty by the run
+  } cases[] = {
+      {">out.txt", {"out.txt"}},
+      {"2>err.txt", {"err.txt"}},
+      {">out.txt 2>err.txt", {"out.txt", "err.txt"}},
+      {">out.txt 2>&1", {"out.txt"}},
+      {"<keys.txt", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirection);
+    TempDir dir;
+    dir.writeFile("keys.txt", "d\n");
+    TmuxTool tool(dir, {c.redirection});
+    ASSERT_TRUE(tool.waitForText("│       Quit    Retry    Default        │")) << "no alert box";
+    tool.keys("q");
+    EXPECT_EQ(tool.waitForExit(), 1);
+    ExpectQuitLines(tool.screen(), {"Error DBFNTX/1001  Open error: zo.dbf (DOS Error 2)", "",
+                                    "Error at ...: DBUSEAREA(0) in Module:",
+                                    "Called from : MAIN(12) in Module: VESKARO"});
+    for (const std::string& file : c.files) {
+      EXPECT_TRUE(FileThere(dir, file.c_str())) << file;
+      EXPECT_EQ(dir.readFile(file), "") << file;
+    }
+    EXPECT_TRUE(FileThere(dir, "error.log"));
+  }
+}
+
 TEST_F(HandlerScreenTest, RetryAfterTheTableAppearsGoesOn) {
   TmuxTool tool(dir_);
   ASSERT_TRUE(tool.waitForText(kOpenMessage));
