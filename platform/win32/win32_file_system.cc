@@ -120,6 +120,13 @@ Result<FileId> Win32FileSystem::open(std::string_view name, const OpenRequest& r
 // before anything is emptied; a file that is not there yet is created new,
 // so that nothing put under the name meanwhile is taken over.
 Result<FileId> Win32FileSystem::openRegular(const std::string& path, const OpenRequest& request) {
+  // The name's own attributes first (a link's, not its target's): not every
+  // system reports the reparse point on a handle opened as itself.
+  const DWORD named = GetFileAttributesA(path.c_str());
+  if (request.disposition != Disposition::CreateNew && named != INVALID_FILE_ATTRIBUTES &&
+      (named & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return {kNoFileId, win32::kCannotResolveName};
+  }
   const DWORD access = DesiredAccess(request.access);
   HANDLE handle = CreateFileA(path.c_str(), access, ShareMode(request), nullptr,
                               request.disposition == Disposition::CreateNew ? CREATE_NEW

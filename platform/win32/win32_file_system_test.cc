@@ -142,6 +142,11 @@ TEST_F(Win32FileSystemTest, RegularFileOnlyTakesNoReparsePoint) {
       !CreateSymbolicLinkA(at("dangling.log").c_str(), at("made").c_str(), kUnprivileged)) {
     GTEST_SKIP() << "this system makes no symbolic links here (code " << GetLastError() << ")";
   }
+  // Wine answers that it made the link and makes nothing.
+  const DWORD made = GetFileAttributesA(at("link.log").c_str());
+  if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    GTEST_SKIP() << "this system made no symbolic link";
+  }
   for (const char* link : {"link.log", "dangling.log"}) {
     EXPECT_EQ(files_.open(at(link), always).code, win32::kCannotResolveName) << link;
     EXPECT_EQ(files_.open(at(link), createNew).code, win32::kFileExists) << link;
