@@ -70,8 +70,10 @@ class MemoLock {
 };
 
 bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
-  // Every failure is raised, with the code the open met.
-  const auto reported = [](uint16_t code) -> std::optional<uint16_t> { return code; };
+  // Every failure is raised, and without the system's code: the default
+  // handler answers a file in use quietly, which suits a table another
+  // program holds but would hide why a table that is there cannot be used.
+  const auto reported = [](uint16_t) -> std::optional<uint16_t> { return 0; };
   std::string resolved;
   const FileHandle handle = openRetrying(name, openMode, reported, resolved);
   if (handle == kNoFile) return false;
