@@ -74,8 +74,11 @@ bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
   // handler answers a file in use quietly, which suits a table another
   // program holds but would hide why a table that is there cannot be used.
   const auto reported = [](uint16_t) -> std::optional<uint16_t> { return 0; };
+  // Texts live at positions in a regular file. A device or pipe would read
+  // every text as empty, for the run to store the empty texts back, or would
+  // take the texts written into it.
   std::string resolved;
-  const FileHandle handle = openRetrying(name, openMode, reported, resolved);
+  const FileHandle handle = openRetrying(name, openMode, reported, true, resolved);
   if (handle == kNoFile) return false;
   memoFile_ = handle;
   memoFileName_ = resolved;

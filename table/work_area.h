@@ -180,10 +180,12 @@ class WorkArea {
   bool raiseFileWriteError(const std::string& name, uint16_t code);
   // Searches for the file and opens it; while it cannot be opened, raises the
   // open error (retry, default) naming `name`, with the code `reportedCode`
-  // makes of the open's own (nullopt: give up without raising). kNoFile when
-  // the open was given up.
+  // makes of the open's own (nullopt: give up without raising). With
+  // `regularOnly`, a device, pipe, socket or directory under the name is
+  // closed again and fails the open, with code 0. kNoFile when the open was
+  // given up.
   FileHandle openRetrying(const std::string& name, uint16_t openMode,
-                          std::optional<uint16_t> (*reportedCode)(uint16_t),
+                          std::optional<uint16_t> (*reportedCode)(uint16_t), bool regularOnly,
                           std::string& resolvedName);
   [[nodiscard]] bool openTableFile(const std::string& requestedName, uint16_t openMode);
   [[nodiscard]] bool readDescriptorSlots(std::vector<uint8_t>& slots);

@@ -1,10 +1,15 @@
-// A memo file the run cannot use as its own: held by another program, or the
-// table file itself under a second name. Each is the memo layer's open error
-// naming zo.dbt, shown to the user (never the quiet answer to a table in
-// use), and neither file changes.
+// A memo file the run cannot use as its own: held by another program, the
+// table file itself under a second name, or no regular file at all. Each is
+// the memo layer's open error naming zo.dbt, shown to the user (never the
+// quiet answer to a table in use), and neither file changes.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -49,6 +54,18 @@ void Link(const TempDir& dir, const std::string& target) {
   std::filesystem::create_symlink(target, dir.at("zo.dbt"));
 }
 
+// A bound socket leaves its name in the directory as long as it is open.
+std::shared_ptr<void> BoundSocket(const TempDir& dir) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = dir.at("zo.dbt");
+  if (fd < 0 || path.size() >= sizeof address.sun_path) return nullptr;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return std::shared_ptr<void>(nullptr, [fd](void*) { close(fd); });
+}
+
 struct MemoCase {
   const char* what;
   Planting plant;
@@ -75,6 +92,19 @@ const MemoCase kHeld[] = {
      }},
 };
 
+const MemoCase kNotRegular[] = {
+    {"a link to /dev/null", [](const TempDir& dir) { Link(dir, "/dev/null"); return Nothing(); }},
+    {"a link to /dev/zero", [](const TempDir& dir) { Link(dir, "/dev/zero"); return Nothing(); }},
+    {"a link to /dev/full", [](const TempDir& dir) { Link(dir, "/dev/full"); return Nothing(); }},
+    {"a FIFO",
+     [](const TempDir& dir) {
+       EXPECT_EQ(mkfifo(dir.at("zo.dbt").c_str(), 0600), 0);
+       return Nothing();
+     }},
+    {"a directory", [](const TempDir& dir) { dir.makeDir("zo.dbt"); return Nothing(); }},
+    {"a socket", BoundSocket},
+};
+
 // Without a terminal the open error is shown on standard error and ends the
 // run; the table is not changed.
 void ExpectOpenErrorShown(const MemoCase& c) {
@@ -99,6 +129,10 @@ void ExpectOpenErrorShown(const MemoCase& c) {
 
 TEST(MemoFileOpen, AMemoFileInUseIsTheOpenErrorNotTheQuietAnswer) {
   for (const MemoCase& c : kHeld) ExpectOpenErrorShown(c);
+}
+
+TEST(MemoFileOpen, AMemoFileThatIsNoRegularFileIsTheOpenError) {
+  for (const MemoCase& c : kNotRegular) ExpectOpenErrorShown(c);
 }
 
 TEST(MemoFileOpen, TheHeldMemoFileOffersQuitRetryAndDefault) {
