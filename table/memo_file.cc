@@ -36,6 +36,11 @@ uint64_t BlocksTaken(std::size_t length) {
 
 uint64_t BlockOffset(uint32_t block) { return static_cast<uint64_t>(block) * kMemoBlockSize; }
 
+// The memo header names the next free block in 32 bits, so a memo file ends
+// by block 0xFFFFFFFF, a little under 2 TiB (the engine appends no text that
+// would pass it): a field that names that block or a later one names no text.
+constexpr uint64_t kBlockLimit = std::numeric_limits<uint32_t>::max();
+
 // Whether the block number can be written into the field.
 bool BlockFits(const FieldDesc& field, uint32_t block) {
   if (field.length == kBinaryBlockField) return true;
@@ -87,17 +92,29 @@ bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
   return true;
 }
 
-uint32_t WorkArea::memoBlockOf(int fieldNumber) const {
+uint64_t WorkArea::memoBlockOf(int fieldNumber) const {
   const FieldDesc& field = fields_[fieldNumber - 1];
   const uint8_t* bytes = recordBuffer() + field.offset;
   if (field.length == kBinaryBlockField) return dbf::ReadLE32(bytes);
   // Every digit counts, wherever it stands; blanks and other bytes are skipped.
-  uint32_t block = 0;
+  // Ten digits may say more than 32 bits hold, which must not wrap round to
+  // another text's block.
+  uint64_t block = 0;
   const std::size_t width = std::min<std::size_t>(field.length, kDigitsBlockField);
   for (std::size_t i = 0; i < width; ++i) {
     if (bytes[i] >= '0' && bytes[i] <= '9') block = block * 10 + (bytes[i] - '0');
   }
   return block;
+}
+
+std::optional<uint32_t> WorkArea::memoReference(int fieldNumber) {
+  const uint64_t block = memoBlockOf(fieldNumber);
+  if (block < kBlockLimit) return static_cast<uint32_t>(block);
+  // Only Quit: read as empty, the text would be stored empty in its place.
+  Error error = MakeAreaError(area_errors::kCorruption, area_errors::kCorruptionSub, tableFileName_,
+                              0, 0);
+  (void)raiseAreaError(*this, error);
+  return std::nullopt;
 }
 
 void WorkArea::putMemoBlock(int fieldNumber, uint32_t block) {
@@ -176,7 +193,8 @@ bool WorkArea::memoLength(uint32_t block, std::size_t& length) {
 }
 
 std::size_t WorkArea::MemoLength(int fieldNumber) {
-  const uint32_t block = memoBlockOf(fieldNumber);
+  const std::optional<uint32_t> reference = memoReference(fieldNumber);
+  const uint32_t block = reference.value_or(0);
   if (block == 0 || memoFile_ == kNoFile) return 0;
   MemoLock lock(memoFile_, shared_, kLockShared);
   std::size_t length = 0;
@@ -187,7 +205,8 @@ std::size_t WorkArea::MemoLength(int fieldNumber) {
 // stack: it holds most texts with their end mark, so a text costs one read
 // and one copy. It ends at the first 0x1A, or where the file ends.
 std::string WorkArea::ReadMemo(int fieldNumber) {
-  const uint32_t block = memoBlockOf(fieldNumber);
+  const std::optional<uint32_t> reference = memoReference(fieldNumber);
+  const uint32_t block = reference.value_or(0);
   if (block == 0 || memoFile_ == kNoFile) return {};
   MemoLock lock(memoFile_, shared_, kLockShared);
   char first[kFirstMemoRead];
@@ -226,6 +245,9 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
     return true;
   }
   const auto writeError = [this] { return raiseFileWriteError(memoFileName_, LastFileError()); };
+  // The field's old block decides whether the text goes in place.
+  const std::optional<uint32_t> reference = memoReference(fieldNumber);
+  if (!reference) return false;
 
   // The records the area has left reach the table file before the memo file
   // changes under them: otherwise a process killed after the rewrite in
@@ -234,7 +256,7 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   if (!WriteHeldRecords()) return false;
 
   MemoLock lock(memoFile_, shared_, kLockExclusive);
-  uint32_t block = memoBlockOf(fieldNumber);
+  uint32_t block = *reference;
   // Texts are written only where the file is: a text goes in place over the
   // field's old one when that lies inside the file, and is otherwise
   // appended where the file ends. The next free block of the memo header is

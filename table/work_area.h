@@ -238,7 +238,10 @@ class WorkArea {
   void afterLock();
 
   // Memo layer (memo_file.cc).
-  uint32_t memoBlockOf(int fieldNumber) const;
+  uint64_t memoBlockOf(int fieldNumber) const;  // as the field says it
+  // The field's block, or nullopt after raising the corruption of a field
+  // that names a block no memo file holds.
+  std::optional<uint32_t> memoReference(int fieldNumber);
   void putMemoBlock(int fieldNumber, uint32_t block);
   [[nodiscard]] bool memoLength(uint32_t block, std::size_t& length);
   bool raiseMemoReadError();  // always false

@@ -98,5 +98,50 @@ TEST(HostileTables, EachEndsAsChosenAndKeepsWhatItMust) {
   }
 }
 
+// A memo field naming a block past the last one a memo file can have ends
+// the run before the record is touched: both files stay as they were.
+TEST(HostileTables, AMemoBlockPastTheFormatEndsTheRunLeavingBothFiles) {
+  DbtBuilder memo;
+  const uint32_t first = memo.add("first text");
+  const uint32_t second = memo.add("second text");
+  const std::string binary = "KOMU M 4, AUTO M 4, TRASA M 4";
+  const struct {
+    const char* what;
+    std::string table;
+  } cases[] = {
+      {"KOMU's ten digits would wrap to block 1, record 2's text",
+       DbfBuilder(kMemoFields)
+           .version(0x83)
+           .record({"4294967297", MemoBlock(0), MemoBlock(second)})
+           .record({MemoBlock(first), MemoBlock(0), MemoBlock(second)})
+           .bytes()},
+      {"AUTO's would wrap to block 2, where KOMU's text would go in place",
+       DbfBuilder(kMemoFields)
+           .version(0x83)
+           .record({MemoBlock(first), "4294967298", MemoBlock(second)})
+           .bytes()},
+      {"four bytes naming the last block of the format",
+       DbfBuilder(binary)
+           .version(0x83)
+           .record({MemoBlockBinary(0xFFFFFFFF), MemoBlockBinary(0), MemoBlockBinary(second)})
+           .bytes()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFileBytes(dir.at("zo.dbf"), c.table);
+    WriteFileBytes(dir.at("zo.dbt"), memo.bytes());
+
+    const e2e::ToolRun run = e2e::RunTool(dir.path());
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("\r\nError DBFNTX/1012  Corruption detected: zo.dbf\r\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.readFile("zo.dbf"), c.table);
+    EXPECT_EQ(dir.readFile("zo.dbt"), memo.bytes());
+  }
+}
+
 }  // namespace
 }  // namespace vk
