@@ -241,15 +241,17 @@ bool WorkArea::ReadHeader() {
 }
 
 bool WorkArea::readDescriptorSlots(std::vector<uint8_t>& slots) {
-  slots.assign(dbf::DescriptorSlotCount(headerLength_) * dbf::kDescriptorSize, 0);
+  const std::size_t whole = dbf::DescriptorSlotCount(headerLength_) * dbf::kDescriptorSize;
+  slots.assign(dbf::DescriptorBytes(headerLength_), 0);
   if (slots.empty()) return true;
   const uint32_t got = FileReadAt(tableFile_, slots.data(), static_cast<uint32_t>(slots.size()),
                                   dbf::kHeaderSize);
-  return got == slots.size();
+  slots.resize(got);
+  return got >= whole;
 }
 
 bool WorkArea::ReadFieldDescriptors(const std::vector<uint8_t>& slots) {
-  auto list = dbf::DecodeFieldDescriptors(slots, version_);
+  auto list = dbf::DecodeFieldDescriptors(slots, version_, headerLength_);
   if (!list) return false;
   fields_ = std::move(list->fields);
   NoteWorkAreaChange();

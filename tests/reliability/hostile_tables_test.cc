@@ -37,6 +37,17 @@ std::string ThreeFields(uint16_t headerLength) {
       .bytes();
 }
 
+// Four fields and their terminator, with a header length that ends inside
+// the descriptors.
+std::string HeaderLengthCutShort(uint16_t headerLength) {
+  std::string table = DbfBuilder("KOMU C 4, AUTO C 4, TRASA C 4, NOTE C 4")
+                          .record({"kkkk", "aaaa", "tttt", "nnnn"})
+                          .bytes();
+  table[8] = static_cast<char>(headerLength & 0xFF);
+  table[9] = static_cast<char>(headerLength >> 8);
+  return table;
+}
+
 std::vector<HostileCase> Cases() {
   const std::string natural = ThreeFields(129);
   DbtBuilder kept;
@@ -49,6 +60,10 @@ std::vector<HostileCase> Cases() {
        std::nullopt, 1, "Corruption detected", true},
       {"file shorter than its header but with whole descriptors: an empty table",
        natural.substr(0, 128), std::nullopt, 0, nullptr, true},
+      {"header length ending at a descriptor: record 1 would lie over the fourth",
+       HeaderLengthCutShort(128), std::nullopt, 1, "Corruption detected", true},
+      {"header length ending inside a descriptor", HeaderLengthCutShort(140), std::nullopt, 1,
+       "Corruption detected", true},
       {"field lengths past 65535 bytes per record",
        DbfBuilder("KOMU C 65530, AUTO C 4, TRASA C 4").bytes(), std::nullopt, 1,
        "Corruption detected", true},
