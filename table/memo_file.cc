@@ -176,6 +176,21 @@ bool WorkArea::raiseMemoReadError() {
   return false;
 }
 
+// A memo file whose last byte, after the header block, is not 0x1A ends in
+// the middle of a text: a text appended after it would become its end.
+bool WorkArea::memoEndUnmarked(uint64_t size, bool& unmarked) {
+  unmarked = false;
+  if (size <= kMemoBlockSize) return true;
+  uint8_t last = 0;
+  uint32_t got = 0;
+  const MemoRead read = readMemoAt(&last, 1, size - 1, got);
+  if (got == 1) {
+    unmarked = last != kTextEnd;
+    return true;
+  }
+  return !memoReadFailed(read, size - 1, got) || raiseMemoReadError();
+}
+
 // Reads the text's block pieces up to its first 0x1A or the end of the file.
 // A read the file system refuses or cuts short is reported; the end of the
 // file is not.
@@ -269,8 +284,12 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   if (!memoFileSize(size)) return writeError();  // nowhere known to write
   const uint64_t endBlock = std::max<uint64_t>(1, (size + kMemoBlockSize - 1) / kMemoBlockSize);
   const bool append = block == 0 || block >= endBlock || text.size() >= kInPlaceLimit;
+  bool markEnd = false;  // a 0x1A goes at the old end first
   if (append) {
-    const uint64_t chosen = endBlock;
+    if (!memoEndUnmarked(size, markEnd)) return false;
+    // The text that runs to the end of the file keeps its length: it gets a
+    // 0x1A there, and the appended text starts in the next block.
+    const uint64_t chosen = markEnd ? size / kMemoBlockSize + 1 : endBlock;
     const uint64_t following = chosen + BlocksTaken(text.size());
     if (following > std::numeric_limits<uint32_t>::max() ||
         !BlockFits(fields_[fieldNumber - 1], static_cast<uint32_t>(chosen))) {
@@ -288,6 +307,14 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   // KOMU's, before KOMU takes TRASA's). So each original text of the record
   // stays named on disk by one of its fields, whenever the process ends.
   if (!append && recordChanged_ && !writeRecordInHand()) return false;
+
+  if (markEnd) {
+    const uint8_t mark = kTextEnd;
+    const uint32_t markWritten = FileWriteAt(memoFile_, &mark, 1, size);
+    memoWrites_.note();
+    noteMemoWritten(&mark, markWritten, size);
+    if (markWritten < 1) return writeError();
+  }
 
   // The text and its terminator (2 to 513 bytes of 0x1A up to the block end)
   // go in one write.

@@ -186,6 +186,49 @@ TEST_F(MemoFile, ABlockPastTheFormatsLastIsTheTablesCorruption) {
   }
 }
 
+// The last text of a memo file may run to its end without a 0x1A. An
+// append gives it one at the old end before the gap, so that it keeps its
+// length; a file that already ends in 0x1A is appended to as ever.
+TEST_F(MemoFile, AnAppendEndsAnUnmarkedLastTextFirst) {
+  struct Case {
+    const char* what;
+    std::string last;        // bytes of block 1 on, which end the file
+    uint32_t block;          // where the appended text must land
+    bool marked;             // a 0x1A was written at the old end
+  };
+  const Case cases[] = {
+      {"an unmarked text ending inside its block", std::string(100, 'u'), 2, true},
+      {"an unmarked text filling its block: the append takes the block after", std::string(512, 'u'),
+       3, true},
+      {"a text ending in one 0x1A", std::string(100, 'u') + "\x1A", 2, false},
+      {"a text ending in 0x1A at its block's end", std::string(511, 'u') + "\x1A", 2, false},
+  };
+  const std::string appended = Pattern(600);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHandler handler({});
+    DbtBuilder().rawAt(1, c.last).nextFree(0).writeTo(Path("zo.dbt"));
+    DbfBuilder("NOTE M 10, MORE M 10").record({MemoBlock(1), MemoBlock(0)}).writeTo(Path("zo.dbf"));
+    const std::string before = ReadFileBytes(Path("zo.dbt"));
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    ASSERT_TRUE(Area()->LoadRecord());
+    ASSERT_TRUE(Area()->MarkRecordChanged());
+    ASSERT_TRUE(Area()->WriteMemo(2, appended));
+    EXPECT_EQ(Area()->ReadMemo(1), c.last.substr(0, c.marked ? c.last.size() : c.last.size() - 1));
+    CloseAllWorkAreas();
+
+    std::string expected = before;
+    if (c.marked) expected += '\x1A';
+    expected.resize(std::size_t{c.block} * 512, '\0');
+    expected += appended + std::string(2 * 512 - appended.size(), '\x1A');
+    const uint32_t next = c.block + 2;
+    expected.replace(0, 4, std::string(reinterpret_cast<const char*>(&next), 4));
+    EXPECT_EQ(ReadFileBytes(Path("zo.dbt")), expected);
+    EXPECT_TRUE(handler.seen().empty());
+  }
+}
+
 TEST_F(MemoFile, WritesGoInPlaceOrAreAppendedWithTheirTerminator) {
   struct Case {
     const char* what;

@@ -158,5 +158,31 @@ TEST(HostileTables, AMemoBlockPastTheFormatEndsTheRunLeavingBothFiles) {
   }
 }
 
+// Two records name the last text of the memo file, which runs to the end of
+// the file without a 0x1A. The copies the run appends must not become part
+// of it: the second record still finds the text as it was.
+TEST(HostileTables, AnUnmarkedLastTextKeepsItsLengthThroughTheRun) {
+  const std::string text(100, 'u');
+  const DbfBuilder table = DbfBuilder(kMemoFields)
+                               .version(0x83)
+                               .record({MemoBlock(1), MemoBlock(0), MemoBlock(0)})
+                               .record({MemoBlock(1), MemoBlock(0), MemoBlock(0)});
+  TempDir dir;
+  table.writeTo(dir.at("zo.dbf"));
+  WriteFileBytes(dir.at("zo.dbt"), DbtBuilder().rawAt(1, text).bytes());
+
+  const e2e::ToolRun run = e2e::RunTool(dir.path());
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string after = dir.readFile("zo.dbf");
+  const std::string memo = dir.readFile("zo.dbt");
+  for (const uint32_t n : {1u, 2u}) {
+    SCOPED_TRACE(n);
+    const std::string_view record = std::string_view(after).substr(table.recordOffset(n), 31);
+    EXPECT_EQ(MemoText(memo, record.substr(1, 10)), "");
+    EXPECT_EQ(MemoText(memo, record.substr(21, 10)), text);
+  }
+}
+
 }  // namespace
 }  // namespace vk
