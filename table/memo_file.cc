@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "error/launch.h"
 #include "table/area_error.h"
@@ -17,6 +19,7 @@ namespace vk {
 namespace {
 
 constexpr uint8_t kTextEnd = dbf::kEndOfFile;
+constexpr char kTextEndChar = static_cast<char>(kTextEnd);
 constexpr std::size_t kBinaryBlockField = 4;
 constexpr std::size_t kDigitsBlockField = 10;
 // A text shorter than this fits in its block with its terminator, so it may
@@ -24,6 +27,12 @@ constexpr std::size_t kDigitsBlockField = 10;
 constexpr std::size_t kInPlaceLimit = kMemoBlockSize - 1;
 // The first piece a text is read in: a page of eight blocks.
 constexpr std::size_t kFirstMemoRead = 8 * kMemoBlockSize;
+// The longest piece of a long text read or written in one call.
+constexpr uint32_t kLargestMemoRead = 1024 * 1024;
+// The pieces a long text is measured in.
+constexpr std::size_t kLengthPiece = 64 * 1024;
+// A text up to this long is copied to go out with its terminator in one write.
+constexpr std::size_t kJoinedWriteLimit = 64 * 1024;
 // A text is followed by at least two 0x1A: readers of the format that look
 // for the pair would otherwise run on into the next text when a single one
 // fills the last block. This engine ends a text at the first.
@@ -176,6 +185,20 @@ bool WorkArea::raiseMemoReadError() {
   return false;
 }
 
+// Bytes at an offset in calls whose counts the file layer carries; false at
+// the first write that falls short.
+bool WorkArea::writeMemoBytes(std::string_view bytes, uint64_t offset) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const auto count = static_cast<uint32_t>(std::min<std::size_t>(bytes.size() - done, kLargestMemoRead));
+    const uint32_t written = FileWriteAt(memoFile_, bytes.data() + done, count, offset + done);
+    memoWrites_.note();
+    noteMemoWritten(bytes.data() + done, written, offset + done);
+    if (written < count) return false;
+    done += count;
+  }
+  return true;
+}
+
 // A memo file whose last byte, after the header block, is not 0x1A ends in
 // the middle of a text: a text appended after it would become its end.
 bool WorkArea::memoEndUnmarked(uint64_t size, bool& unmarked) {
@@ -191,19 +214,20 @@ bool WorkArea::memoEndUnmarked(uint64_t size, bool& unmarked) {
   return !memoReadFailed(read, size - 1, got) || raiseMemoReadError();
 }
 
-// Reads the text's block pieces up to its first 0x1A or the end of the file.
-// A read the file system refuses or cuts short is reported; the end of the
+// Reads the text's pieces up to its first 0x1A or the end of the file. A
+// read the file system refuses or cuts short is reported; the end of the
 // file is not.
 bool WorkArea::memoLength(uint32_t block, std::size_t& length) {
   length = 0;
-  uint8_t piece[kMemoBlockSize];
-  for (uint64_t offset = BlockOffset(block);; offset += kMemoBlockSize) {
+  std::vector<uint8_t> piece(kLengthPiece);
+  const auto size = static_cast<uint32_t>(piece.size());
+  for (uint64_t offset = BlockOffset(block);; offset += size) {
     uint32_t got = 0;
-    const MemoRead read = readMemoAt(piece, kMemoBlockSize, offset, got);
+    const MemoRead read = readMemoAt(piece.data(), size, offset, got);
     if (memoReadFailed(read, offset, got)) return raiseMemoReadError();
-    const uint8_t* end = std::find(piece, piece + got, kTextEnd);
-    length += static_cast<std::size_t>(end - piece);
-    if (got < kMemoBlockSize || end != piece + got) return true;
+    const uint8_t* end = std::find(piece.data(), piece.data() + got, kTextEnd);
+    length += static_cast<std::size_t>(end - piece.data());
+    if (got < size || end != piece.data() + got) return true;
   }
 }
 
@@ -216,42 +240,46 @@ std::size_t WorkArea::MemoLength(int fieldNumber) {
   return memoLength(block, length) ? length : 0;
 }
 
-// A text is read in pieces that grow, the first one into a buffer on the
-// stack: it holds most texts with their end mark, so a text costs one read
-// and one copy. It ends at the first 0x1A, or where the file ends.
+// A text is read into a buffer on the stack first: it holds most texts with
+// their end mark, so a text costs one read and one copy. It ends at the
+// first 0x1A, or where the file ends. A longer text is measured first and
+// then read into a string of just its length, in pieces no longer than
+// kLargestMemoRead: it takes its length in memory and little more, where a
+// buffer grown by doubling would take up to three times, and no piece is too
+// long for a read's 32-bit count.
 std::string WorkArea::ReadMemo(int fieldNumber) {
   const std::optional<uint32_t> reference = memoReference(fieldNumber);
   const uint32_t block = reference.value_or(0);
   if (block == 0 || memoFile_ == kNoFile) return {};
   MemoLock lock(memoFile_, shared_, kLockShared);
+  const uint64_t start = BlockOffset(block);
   char first[kFirstMemoRead];
-  char* into = first;
-  std::size_t piece = sizeof first;
-  std::size_t start = 0;  // where the piece goes in the text
-  uint64_t offset = BlockOffset(block);
-  std::string text;
-  for (;;) {
-    uint32_t got = 0;
-    const MemoRead read = readMemoAt(into, static_cast<uint32_t>(piece), offset, got);
-    const char* end = std::find(into, into + got, static_cast<char>(kTextEnd));
-    const bool marked = end != into + got;
-    if (!marked && memoReadFailed(read, offset, got)) {
-      (void)raiseMemoReadError();
-      return {};
-    }
-    const std::size_t length = start + static_cast<std::size_t>(end - into);
-    if (into == first) {
-      text.assign(first, length);
-    } else {
-      text.resize(length);
-    }
-    if (marked || got < piece) return text;
-    offset += piece;
-    start = length;
-    piece *= 2;
-    text.resize(start + piece);
-    into = text.data() + start;
+  uint32_t got = 0;
+  const MemoRead read = readMemoAt(first, sizeof first, start, got);
+  const char* end = std::find(first, first + got, kTextEndChar);
+  const bool marked = end != first + got;
+  if (!marked && memoReadFailed(read, start, got)) {
+    (void)raiseMemoReadError();
+    return {};
   }
+  if (marked || got < sizeof first) return std::string(first, static_cast<std::size_t>(end - first));
+
+  std::size_t length = 0;
+  if (!memoLength(block, length)) return {};
+  std::string text(length, '\0');
+  for (std::size_t done = 0; done < length; done += got) {
+    const auto count = static_cast<uint32_t>(std::min<std::size_t>(length - done, kLargestMemoRead));
+    const MemoRead again = readMemoAt(text.data() + done, count, start + done, got);
+    if (got < count) {
+      if (memoReadFailed(again, start + done, got)) {
+        (void)raiseMemoReadError();
+        return {};
+      }
+      text.resize(done + got);  // another process cut the file since
+      break;
+    }
+  }
+  return text;
 }
 
 bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
@@ -308,31 +336,28 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   // stays named on disk by one of its fields, whenever the process ends.
   if (!append && recordChanged_ && !writeRecordInHand()) return false;
 
-  if (markEnd) {
-    const uint8_t mark = kTextEnd;
-    const uint32_t markWritten = FileWriteAt(memoFile_, &mark, 1, size);
-    memoWrites_.note();
-    noteMemoWritten(&mark, markWritten, size);
-    if (markWritten < 1) return writeError();
-  }
+  if (markEnd && !writeMemoBytes(std::string_view(&kTextEndChar, 1), size)) return writeError();
 
   // The text and its terminator (2 to 513 bytes of 0x1A up to the block end)
-  // go in one write.
-  std::string data(text);
+  // go in one write; a long text goes as it is, not copied, and its
+  // terminator after it.
   const auto endBytes = static_cast<std::size_t>(BlocksTaken(text.size()) * kMemoBlockSize - text.size());
-  data.append(endBytes, static_cast<char>(kTextEnd));
-  const uint32_t written =
-      FileWriteAt(memoFile_, data.data(), static_cast<uint32_t>(data.size()), BlockOffset(block));
-  memoWrites_.note();
-  noteMemoWritten(data.data(), written, BlockOffset(block));
-  if (written < data.size()) return writeError();
+  const uint64_t at = BlockOffset(block);
+  bool whole = false;
+  if (text.size() <= kJoinedWriteLimit) {
+    std::string data(text);
+    data.append(endBytes, kTextEndChar);
+    whole = writeMemoBytes(data, at);
+  } else {
+    whole = writeMemoBytes(text, at) &&
+            writeMemoBytes(std::string(endBytes, kTextEndChar), at + text.size());
+  }
+  if (!whole) return writeError();
 
   if (append) {
-    uint8_t header[4];
-    dbf::WriteLE32(header, static_cast<uint32_t>(block + BlocksTaken(text.size())));
-    const uint32_t headerWritten = FileWriteAt(memoFile_, header, sizeof header, 0);
-    noteMemoWritten(header, headerWritten, 0);
-    if (headerWritten < sizeof header) return writeError();
+    char header[4];
+    dbf::WriteLE32(reinterpret_cast<uint8_t*>(header), static_cast<uint32_t>(block + BlocksTaken(text.size())));
+    if (!writeMemoBytes(std::string_view(header, sizeof header), 0)) return writeError();
   }
   putMemoBlock(fieldNumber, block);
   return true;
