@@ -98,7 +98,31 @@ bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
   memoFileName_ = resolved;
   memoSizeKnown_ = false;
   memoAhead_.attach(handle);
-  return true;
+  return memoFileOfThisFormat();
+}
+
+// A FoxPro memo file (.fpt) keeps its block size in header bytes 6-7, and its
+// blocks start with a type and a length: read as texts of this format, its
+// blocks lie elsewhere and its texts would read as empty, for the run to
+// store them back empty. It is refused before anything is read or written.
+// A memo file of this format leaves those bytes 0.
+bool WorkArea::memoFileOfThisFormat() {
+  constexpr std::size_t kBlockSizeAt = 6;
+  Error corruption;
+  bool raised = false;
+  for (;;) {
+    uint8_t header[8] = {};
+    const uint32_t got = FileReadAt(memoFile_, header, sizeof header, 0);
+    if (got < sizeof header || (header[kBlockSizeAt] == 0 && header[kBlockSizeAt + 1] == 0)) {
+      return true;
+    }
+    if (!raised) {
+      corruption = MakeAreaError(area_errors::kCorruption, area_errors::kCorruptionSub,
+                                 memoFileName_, 0, kCanRetry | kCanDefault);
+      raised = true;
+    }
+    if (raiseAreaError(*this, corruption) != ErrorAction::Retry) return false;
+  }
 }
 
 uint64_t WorkArea::memoBlockOf(int fieldNumber) const {

@@ -246,6 +246,8 @@ class WorkArea {
   [[nodiscard]] bool memoLength(uint32_t block, std::size_t& length);
   bool raiseMemoReadError();  // always false
   [[nodiscard]] bool memoEndUnmarked(uint64_t size, bool& unmarked);
+  // False after the user gave up on a memo file of another format.
+  [[nodiscard]] bool memoFileOfThisFormat();
   [[nodiscard]] bool writeMemoBytes(std::string_view bytes, uint64_t offset);
   [[nodiscard]] bool memoFileSize(uint64_t& size);
   void noteMemoWritten(const void* bytes, uint32_t count, uint64_t offset);
