@@ -186,6 +186,10 @@ uint64_t FileSize(FileHandle handle) {
   return Recorded(Files().size(handle), uint64_t{0});
 }
 
+bool FileIsRegular(FileHandle handle) {
+  return Recorded(Files().kind(handle), platform::FileKind::Other) == platform::FileKind::Regular;
+}
+
 uint32_t FileSeek(FileHandle handle, int32_t offset, uint16_t origin) {
   return static_cast<uint32_t>(Seek(handle, offset, origin));
 }

@@ -73,6 +73,9 @@ uint32_t FileReadAt(FileHandle handle, void* buffer, uint32_t count, uint64_t of
 uint32_t FileWriteAt(FileHandle handle, const void* buffer, uint32_t count, uint64_t offset);
 // Size of the open file in bytes (0 and a code on failure).
 uint64_t FileSize(FileHandle handle);
+// Whether the handle names a regular file (false, with a code, when the
+// system cannot tell).
+bool FileIsRegular(FileHandle handle);
 
 uint32_t FileSeek(FileHandle handle, int32_t offset, uint16_t origin);
 uint64_t FileSeekLarge(FileHandle handle, int64_t offset, uint16_t origin);

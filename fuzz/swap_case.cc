@@ -70,10 +70,10 @@ RecordArea RecordsOf(const std::string& table) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(table.data());
   const auto header = dbf::DecodeHeader(std::span(bytes, table.size()));
   if (!header) return {};
-  const std::size_t slotBytes = dbf::DescriptorSlotCount(header->headerLength) * dbf::kDescriptorSize;
-  if (table.size() < dbf::kHeaderSize + slotBytes) return {};
-  const auto fields =
-      dbf::DecodeFieldDescriptors(std::span(bytes + dbf::kHeaderSize, slotBytes), header->version);
+  const std::size_t descriptorBytes =
+      std::min(dbf::DescriptorBytes(header->headerLength), table.size() - dbf::kHeaderSize);
+  const auto fields = dbf::DecodeFieldDescriptors(std::span(bytes + dbf::kHeaderSize, descriptorBytes),
+                                                  header->version, header->headerLength);
   if (!fields) return {};
   const uint32_t count =
       dbf::RecordCountFromSize(table.size(), header->headerLength, fields->recordLength);

@@ -28,6 +28,8 @@ enum class Disposition : uint8_t {
   CreateNew,     // creates; fails with kFileExists when anything, a link too, has the name
 };
 enum class SeekFrom : uint8_t { Start, Current, End };
+// What an open handle names: only a regular file keeps bytes at positions.
+enum class FileKind : uint8_t { Regular, Other };
 
 // File attributes given when a file is created.
 inline constexpr uint32_t kAttributeReadOnly = 0x01;
@@ -88,6 +90,8 @@ class FileSystem {
   virtual win32::Code truncate(FileId file) = 0;
   virtual win32::Code flush(FileId file) = 0;
   virtual Result<uint64_t> size(FileId file) = 0;
+  // A device, pipe, socket or directory is Other.
+  virtual Result<FileKind> kind(FileId file) = 0;
 
   // Byte-range locks, owned by the handle. As on Windows, an exclusive range
   // overlaps no other lock, not even one of the same handle, and an unlock

@@ -255,7 +255,7 @@ TEST_F(ShowRunTest, TablesThatCannotBeReadGiveTheToolsMessage) {
       {"header cut short", plain.bytes().substr(0, 20), false,
        "Error DBFNTX/1012  Corruption detected: zo.dbf\n"},
       {"memo file missing", DbfBuilder("NOTE M 10").version(0x83).bytes(), false,
-       "Error DBFNTX/1001  Open error: zo.dbt (DOS Error 2)\n"},
+       "Error DBFNTX/1001  Open error: zo.dbt\n"},
   };
   for (const FailureCase& c : cases) {
     fs::remove(dir_.at("zo.dbf"));

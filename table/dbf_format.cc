@@ -105,14 +105,30 @@ bool IsBlankName(const std::string& name) {
 
 }  // namespace
 
-std::optional<FieldList> DecodeFieldDescriptors(std::span<const uint8_t> slots, uint8_t version) {
-  const std::size_t slotCount = slots.size() / kDescriptorSize;
+std::size_t DescriptorBytes(uint16_t headerLength) {
+  const std::size_t slots = DescriptorSlotCount(headerLength) * kDescriptorSize;
+  return slots + (headerLength > kHeaderSize + slots ? 1 : 0);
+}
+
+std::optional<FieldList> DecodeFieldDescriptors(std::span<const uint8_t> descriptors,
+                                                uint8_t version, uint16_t headerLength) {
+  const std::size_t slotCount = DescriptorSlotCount(headerLength);
+  if (descriptors.size() < slotCount * kDescriptorSize) return std::nullopt;
+  const auto slots = descriptors.first(slotCount * kDescriptorSize);
   std::size_t fieldCount = slotCount;
   for (std::size_t i = 0; i < slotCount; ++i) {
     if (slots[i * kDescriptorSize] == kHeaderTerminator) {
       fieldCount = i;
       break;
     }
+  }
+  // Without a terminator right after the slots, the header length is cut
+  // short: the records would start over the descriptors it does not count.
+  // A file that ends before that byte holds no record to write.
+  if (fieldCount == slotCount) {
+    const bool room = headerLength > kHeaderSize + slots.size();
+    const bool otherByte = descriptors.size() > slots.size() && descriptors[slots.size()] != kHeaderTerminator;
+    if (!room || otherByte) return std::nullopt;
   }
 
   FieldList list;

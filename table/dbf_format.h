@@ -71,6 +71,9 @@ std::optional<TableHeader> DecodeHeader(std::span<const uint8_t> bytes);
 
 // Descriptor slots that fit between the header and the header length.
 std::size_t DescriptorSlotCount(uint16_t headerLength);
+// The bytes after the 32-byte header that the field list is read from: the
+// slots, and the byte after them when the header has one.
+std::size_t DescriptorBytes(uint16_t headerLength);
 
 struct FieldList {
   std::vector<FieldDesc> fields;
@@ -78,10 +81,14 @@ struct FieldList {
   bool hasMemoField = false;
 };
 
-// Builds the field list from the descriptor slots (slot count x 32 bytes).
-// nullopt when the table is corrupt: no field, a type letter that is not
-// accepted, a name that is empty or blank, or a record longer than 65535 bytes.
-std::optional<FieldList> DecodeFieldDescriptors(std::span<const uint8_t> slots, uint8_t version);
+// Builds the field list from the bytes after the header: the descriptor
+// slots of a header of `headerLength` bytes, then, if the file holds it, the
+// byte after them. nullopt when the table is corrupt: slots cut short, no
+// field, a type letter that is not accepted, a name that is empty or blank,
+// a record longer than 65535 bytes, or, when no slot holds the terminator,
+// a header that has no terminator right after its last slot.
+std::optional<FieldList> DecodeFieldDescriptors(std::span<const uint8_t> descriptors,
+                                                uint8_t version, uint16_t headerLength);
 
 // (file size - header length) / record length, 0 for a file shorter than its
 // header, at most the highest count whose blank record still has a number.

@@ -20,9 +20,9 @@ std::optional<dbf::FieldList> DecodeFields(const DbfBuilder& builder) {
   const auto header = dbf::DecodeHeader(Bytes(file));
   EXPECT_TRUE(header.has_value());
   if (!header) return std::nullopt;
-  const std::size_t slots = dbf::DescriptorSlotCount(header->headerLength) * dbf::kDescriptorSize;
-  return dbf::DecodeFieldDescriptors(Bytes(file.substr(dbf::kHeaderSize, slots)),
-                                     header->version);
+  return dbf::DecodeFieldDescriptors(
+      Bytes(file.substr(dbf::kHeaderSize, dbf::DescriptorBytes(header->headerLength))),
+      header->version, header->headerLength);
 }
 
 TEST(TableHeader, VersionBytesDecideWhetherTheTableOpensAndNeedsAMemoFile) {
@@ -117,8 +117,19 @@ TEST(FieldDescriptors, TypeLettersNamesAndLayoutsAsTheEngineTakesThem) {
        {{"KOMU", K::Character, 2, 0, 1}, {"AB", K::Character, 2, 0, 3}}},
       {"byte 10 of the name is not part of it", DbfBuilder("ABCDEFGHIJK C 1"),
        {{"ABCDEFGHIJ", K::Character, 1, 0, 1}}},
-      {"without a terminator every slot is a field", DbfBuilder("A C 1, B C 1").withoutTerminator(),
+      {"the terminator after the last slot, anything after it",
+       DbfBuilder("A C 1, B C 1").headerLength(100),
        {{"A", K::Character, 1, 0, 1}, {"B", K::Character, 1, 0, 2}}},
+      // Header lengths that leave descriptors to the records, which would be
+      // written over them.
+      {"no terminator: the header ends with the last slot",
+       DbfBuilder("A C 1, B C 1").withoutTerminator(), {}},
+      {"no terminator: another byte follows the last slot",
+       DbfBuilder("A C 1, B C 1").withoutTerminator().headerLength(97), {}},
+      {"header length ending at a slot inside the descriptors",
+       DbfBuilder("A C 1, B C 1, C C 1, D C 1").headerLength(128), {}},
+      {"header length ending inside a descriptor",
+       DbfBuilder("A C 1, B C 1, C C 1, D C 1").headerLength(130), {}},
       {"version 0x30: a type byte 0 ends the list",
        DbfBuilder("A C 1, B C 2, C C 3").version(0x30).descriptorByte(2, 11, 0),
        {{"A", K::Character, 1, 0, 1}, {"B", K::Character, 2, 0, 2}}},

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "error/launch.h"
 #include "table/area_error.h"
@@ -17,6 +19,7 @@ namespace vk {
 namespace {
 
 constexpr uint8_t kTextEnd = dbf::kEndOfFile;
+constexpr char kTextEndChar = static_cast<char>(kTextEnd);
 constexpr std::size_t kBinaryBlockField = 4;
 constexpr std::size_t kDigitsBlockField = 10;
 // A text shorter than this fits in its block with its terminator, so it may
@@ -24,6 +27,12 @@ constexpr std::size_t kDigitsBlockField = 10;
 constexpr std::size_t kInPlaceLimit = kMemoBlockSize - 1;
 // The first piece a text is read in: a page of eight blocks.
 constexpr std::size_t kFirstMemoRead = 8 * kMemoBlockSize;
+// The longest piece of a long text read or written in one call.
+constexpr uint32_t kLargestMemoRead = 1024 * 1024;
+// The pieces a long text is measured in.
+constexpr std::size_t kLengthPiece = 64 * 1024;
+// A text up to this long is copied to go out with its terminator in one write.
+constexpr std::size_t kJoinedWriteLimit = 64 * 1024;
 // A text is followed by at least two 0x1A: readers of the format that look
 // for the pair would otherwise run on into the next text when a single one
 // fills the last block. This engine ends a text at the first.
@@ -35,6 +44,11 @@ uint64_t BlocksTaken(std::size_t length) {
 }
 
 uint64_t BlockOffset(uint32_t block) { return static_cast<uint64_t>(block) * kMemoBlockSize; }
+
+// The memo header names the next free block in 32 bits, so a memo file ends
+// by block 0xFFFFFFFF, a little under 2 TiB (the engine appends no text that
+// would pass it): a field that names that block or a later one names no text.
+constexpr uint64_t kBlockLimit = std::numeric_limits<uint32_t>::max();
 
 // Whether the block number can be written into the field.
 bool BlockFits(const FieldDesc& field, uint32_t block) {
@@ -70,29 +84,70 @@ class MemoLock {
 };
 
 bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
-  // Every failure is raised, with the code the open met.
-  const auto reported = [](uint16_t code) -> std::optional<uint16_t> { return code; };
+  // Every failure is raised, and without the system's code: the default
+  // handler answers a file in use quietly, which suits a table another
+  // program holds but would hide why a table that is there cannot be used.
+  const auto reported = [](uint16_t) -> std::optional<uint16_t> { return 0; };
+  // Texts live at positions in a regular file. A device or pipe would read
+  // every text as empty, for the run to store the empty texts back, or would
+  // take the texts written into it.
   std::string resolved;
-  const FileHandle handle = openRetrying(name, openMode, reported, resolved);
+  const FileHandle handle = openRetrying(name, openMode, reported, true, resolved);
   if (handle == kNoFile) return false;
   memoFile_ = handle;
   memoFileName_ = resolved;
   memoSizeKnown_ = false;
   memoAhead_.attach(handle);
-  return true;
+  return memoFileOfThisFormat();
 }
 
-uint32_t WorkArea::memoBlockOf(int fieldNumber) const {
+// A FoxPro memo file (.fpt) keeps its block size in header bytes 6-7, and its
+// blocks start with a type and a length: read as texts of this format, its
+// blocks lie elsewhere and its texts would read as empty, for the run to
+// store them back empty. It is refused before anything is read or written.
+// A memo file of this format leaves those bytes 0.
+bool WorkArea::memoFileOfThisFormat() {
+  constexpr std::size_t kBlockSizeAt = 6;
+  Error corruption;
+  bool raised = false;
+  for (;;) {
+    uint8_t header[8] = {};
+    const uint32_t got = FileReadAt(memoFile_, header, sizeof header, 0);
+    if (got < sizeof header || (header[kBlockSizeAt] == 0 && header[kBlockSizeAt + 1] == 0)) {
+      return true;
+    }
+    if (!raised) {
+      corruption = MakeAreaError(area_errors::kCorruption, area_errors::kCorruptionSub,
+                                 memoFileName_, 0, kCanRetry | kCanDefault);
+      raised = true;
+    }
+    if (raiseAreaError(*this, corruption) != ErrorAction::Retry) return false;
+  }
+}
+
+uint64_t WorkArea::memoBlockOf(int fieldNumber) const {
   const FieldDesc& field = fields_[fieldNumber - 1];
   const uint8_t* bytes = recordBuffer() + field.offset;
   if (field.length == kBinaryBlockField) return dbf::ReadLE32(bytes);
   // Every digit counts, wherever it stands; blanks and other bytes are skipped.
-  uint32_t block = 0;
+  // Ten digits may say more than 32 bits hold, which must not wrap round to
+  // another text's block.
+  uint64_t block = 0;
   const std::size_t width = std::min<std::size_t>(field.length, kDigitsBlockField);
   for (std::size_t i = 0; i < width; ++i) {
     if (bytes[i] >= '0' && bytes[i] <= '9') block = block * 10 + (bytes[i] - '0');
   }
   return block;
+}
+
+std::optional<uint32_t> WorkArea::memoReference(int fieldNumber) {
+  const uint64_t block = memoBlockOf(fieldNumber);
+  if (block < kBlockLimit) return static_cast<uint32_t>(block);
+  // Only Quit: read as empty, the text would be stored empty in its place.
+  Error error = MakeAreaError(area_errors::kCorruption, area_errors::kCorruptionSub, tableFileName_,
+                              0, 0);
+  (void)raiseAreaError(*this, error);
+  return std::nullopt;
 }
 
 void WorkArea::putMemoBlock(int fieldNumber, uint32_t block) {
@@ -154,65 +209,101 @@ bool WorkArea::raiseMemoReadError() {
   return false;
 }
 
-// Reads the text's block pieces up to its first 0x1A or the end of the file.
-// A read the file system refuses or cuts short is reported; the end of the
+// Bytes at an offset in calls whose counts the file layer carries; false at
+// the first write that falls short.
+bool WorkArea::writeMemoBytes(std::string_view bytes, uint64_t offset) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const auto count = static_cast<uint32_t>(std::min<std::size_t>(bytes.size() - done, kLargestMemoRead));
+    const uint32_t written = FileWriteAt(memoFile_, bytes.data() + done, count, offset + done);
+    memoWrites_.note();
+    noteMemoWritten(bytes.data() + done, written, offset + done);
+    if (written < count) return false;
+    done += count;
+  }
+  return true;
+}
+
+// A memo file whose last byte, after the header block, is not 0x1A ends in
+// the middle of a text: a text appended after it would become its end.
+bool WorkArea::memoEndUnmarked(uint64_t size, bool& unmarked) {
+  unmarked = false;
+  if (size <= kMemoBlockSize) return true;
+  uint8_t last = 0;
+  uint32_t got = 0;
+  const MemoRead read = readMemoAt(&last, 1, size - 1, got);
+  if (got == 1) {
+    unmarked = last != kTextEnd;
+    return true;
+  }
+  return !memoReadFailed(read, size - 1, got) || raiseMemoReadError();
+}
+
+// Reads the text's pieces up to its first 0x1A or the end of the file. A
+// read the file system refuses or cuts short is reported; the end of the
 // file is not.
 bool WorkArea::memoLength(uint32_t block, std::size_t& length) {
   length = 0;
-  uint8_t piece[kMemoBlockSize];
-  for (uint64_t offset = BlockOffset(block);; offset += kMemoBlockSize) {
+  std::vector<uint8_t> piece(kLengthPiece);
+  const auto size = static_cast<uint32_t>(piece.size());
+  for (uint64_t offset = BlockOffset(block);; offset += size) {
     uint32_t got = 0;
-    const MemoRead read = readMemoAt(piece, kMemoBlockSize, offset, got);
+    const MemoRead read = readMemoAt(piece.data(), size, offset, got);
     if (memoReadFailed(read, offset, got)) return raiseMemoReadError();
-    const uint8_t* end = std::find(piece, piece + got, kTextEnd);
-    length += static_cast<std::size_t>(end - piece);
-    if (got < kMemoBlockSize || end != piece + got) return true;
+    const uint8_t* end = std::find(piece.data(), piece.data() + got, kTextEnd);
+    length += static_cast<std::size_t>(end - piece.data());
+    if (got < size || end != piece.data() + got) return true;
   }
 }
 
 std::size_t WorkArea::MemoLength(int fieldNumber) {
-  const uint32_t block = memoBlockOf(fieldNumber);
+  const std::optional<uint32_t> reference = memoReference(fieldNumber);
+  const uint32_t block = reference.value_or(0);
   if (block == 0 || memoFile_ == kNoFile) return 0;
   MemoLock lock(memoFile_, shared_, kLockShared);
   std::size_t length = 0;
   return memoLength(block, length) ? length : 0;
 }
 
-// A text is read in pieces that grow, the first one into a buffer on the
-// stack: it holds most texts with their end mark, so a text costs one read
-// and one copy. It ends at the first 0x1A, or where the file ends.
+// A text is read into a buffer on the stack first: it holds most texts with
+// their end mark, so a text costs one read and one copy. It ends at the
+// first 0x1A, or where the file ends. A longer text is measured first and
+// then read into a string of just its length, in pieces no longer than
+// kLargestMemoRead: it takes its length in memory and little more, where a
+// buffer grown by doubling would take up to three times, and no piece is too
+// long for a read's 32-bit count.
 std::string WorkArea::ReadMemo(int fieldNumber) {
-  const uint32_t block = memoBlockOf(fieldNumber);
+  const std::optional<uint32_t> reference = memoReference(fieldNumber);
+  const uint32_t block = reference.value_or(0);
   if (block == 0 || memoFile_ == kNoFile) return {};
   MemoLock lock(memoFile_, shared_, kLockShared);
+  const uint64_t start = BlockOffset(block);
   char first[kFirstMemoRead];
-  char* into = first;
-  std::size_t piece = sizeof first;
-  std::size_t start = 0;  // where the piece goes in the text
-  uint64_t offset = BlockOffset(block);
-  std::string text;
-  for (;;) {
-    uint32_t got = 0;
-    const MemoRead read = readMemoAt(into, static_cast<uint32_t>(piece), offset, got);
-    const char* end = std::find(into, into + got, static_cast<char>(kTextEnd));
-    const bool marked = end != into + got;
-    if (!marked && memoReadFailed(read, offset, got)) {
-      (void)raiseMemoReadError();
-      return {};
-    }
-    const std::size_t length = start + static_cast<std::size_t>(end - into);
-    if (into == first) {
-      text.assign(first, length);
-    } else {
-      text.resize(length);
-    }
-    if (marked || got < piece) return text;
-    offset += piece;
-    start = length;
-    piece *= 2;
-    text.resize(start + piece);
-    into = text.data() + start;
+  uint32_t got = 0;
+  const MemoRead read = readMemoAt(first, sizeof first, start, got);
+  const char* end = std::find(first, first + got, kTextEndChar);
+  const bool marked = end != first + got;
+  if (!marked && memoReadFailed(read, start, got)) {
+    (void)raiseMemoReadError();
+    return {};
   }
+  if (marked || got < sizeof first) return std::string(first, static_cast<std::size_t>(end - first));
+
+  std::size_t length = 0;
+  if (!memoLength(block, length)) return {};
+  std::string text(length, '\0');
+  for (std::size_t done = 0; done < length; done += got) {
+    const auto count = static_cast<uint32_t>(std::min<std::size_t>(length - done, kLargestMemoRead));
+    const MemoRead again = readMemoAt(text.data() + done, count, start + done, got);
+    if (got < count) {
+      if (memoReadFailed(again, start + done, got)) {
+        (void)raiseMemoReadError();
+        return {};
+      }
+      text.resize(done + got);  // another process cut the file since
+      break;
+    }
+  }
+  return text;
 }
 
 bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
@@ -221,6 +312,9 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
     return true;
   }
   const auto writeError = [this] { return raiseFileWriteError(memoFileName_, LastFileError()); };
+  // The field's old block decides whether the text goes in place.
+  const std::optional<uint32_t> reference = memoReference(fieldNumber);
+  if (!reference) return false;
 
   // The records the area has left reach the table file before the memo file
   // changes under them: otherwise a process killed after the rewrite in
@@ -229,7 +323,7 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   if (!WriteHeldRecords()) return false;
 
   MemoLock lock(memoFile_, shared_, kLockExclusive);
-  uint32_t block = memoBlockOf(fieldNumber);
+  uint32_t block = *reference;
   // Texts are written only where the file is: a text goes in place over the
   // field's old one when that lies inside the file, and is otherwise
   // appended where the file ends. The next free block of the memo header is
@@ -242,8 +336,12 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   if (!memoFileSize(size)) return writeError();  // nowhere known to write
   const uint64_t endBlock = std::max<uint64_t>(1, (size + kMemoBlockSize - 1) / kMemoBlockSize);
   const bool append = block == 0 || block >= endBlock || text.size() >= kInPlaceLimit;
+  bool markEnd = false;  // a 0x1A goes at the old end first
   if (append) {
-    const uint64_t chosen = endBlock;
+    if (!memoEndUnmarked(size, markEnd)) return false;
+    // The text that runs to the end of the file keeps its length: it gets a
+    // 0x1A there, and the appended text starts in the next block.
+    const uint64_t chosen = markEnd ? size / kMemoBlockSize + 1 : endBlock;
     const uint64_t following = chosen + BlocksTaken(text.size());
     if (following > std::numeric_limits<uint32_t>::max() ||
         !BlockFits(fields_[fieldNumber - 1], static_cast<uint32_t>(chosen))) {
@@ -262,23 +360,28 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   // stays named on disk by one of its fields, whenever the process ends.
   if (!append && recordChanged_ && !writeRecordInHand()) return false;
 
+  if (markEnd && !writeMemoBytes(std::string_view(&kTextEndChar, 1), size)) return writeError();
+
   // The text and its terminator (2 to 513 bytes of 0x1A up to the block end)
-  // go in one write.
-  std::string data(text);
+  // go in one write; a long text goes as it is, not copied, and its
+  // terminator after it.
   const auto endBytes = static_cast<std::size_t>(BlocksTaken(text.size()) * kMemoBlockSize - text.size());
-  data.append(endBytes, static_cast<char>(kTextEnd));
-  const uint32_t written =
-      FileWriteAt(memoFile_, data.data(), static_cast<uint32_t>(data.size()), BlockOffset(block));
-  memoWrites_.note();
-  noteMemoWritten(data.data(), written, BlockOffset(block));
-  if (written < data.size()) return writeError();
+  const uint64_t at = BlockOffset(block);
+  bool whole = false;
+  if (text.size() <= kJoinedWriteLimit) {
+    std::string data(text);
+    data.append(endBytes, kTextEndChar);
+    whole = writeMemoBytes(data, at);
+  } else {
+    whole = writeMemoBytes(text, at) &&
+            writeMemoBytes(std::string(endBytes, kTextEndChar), at + text.size());
+  }
+  if (!whole) return writeError();
 
   if (append) {
-    uint8_t header[4];
-    dbf::WriteLE32(header, static_cast<uint32_t>(block + BlocksTaken(text.size())));
-    const uint32_t headerWritten = FileWriteAt(memoFile_, header, sizeof header, 0);
-    noteMemoWritten(header, headerWritten, 0);
-    if (headerWritten < sizeof header) return writeError();
+    char header[4];
+    dbf::WriteLE32(reinterpret_cast<uint8_t*>(header), static_cast<uint32_t>(block + BlocksTaken(text.size())));
+    if (!writeMemoBytes(std::string_view(header, sizeof header), 0)) return writeError();
   }
   putMemoBlock(fieldNumber, block);
   return true;

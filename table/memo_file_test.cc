@@ -128,6 +128,107 @@ TEST_F(MemoFile, BinaryBlockNumbersInFieldsOfLengthFour) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->recordBuffer()) + 1, 4), MemoBlockBinary(0));
 }
 
+// A field that names a block past the last one a memo file can have (the
+// header's 32-bit next free block) names no text: neither read as empty nor
+// taken modulo 2^32, which would give another text's block.
+TEST_F(MemoFile, ABlockPastTheFormatsLastIsTheTablesCorruption) {
+  struct Case {
+    const char* what;
+    const char* fields;
+    std::string field;
+    bool corrupt;
+  };
+  const Case cases[] = {
+      {"ten digits past 32 bits, which would wrap to block 1", "NOTE M 10", "4294967297", true},
+      {"ten nines", "NOTE M 10", "9999999999", true},
+      {"the block the header cannot name a successor for", "NOTE M 10", "4294967295", true},
+      {"four bytes of that block", "NOTE M 4", MemoBlockBinary(0xFFFFFFFF), true},
+      {"the last block a text may start at: past the end, empty", "NOTE M 10", "4294967294", false},
+      {"four bytes of that block: past the end, empty", "NOTE M 4", MemoBlockBinary(0xFFFFFFFE), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbtBuilder memo;
+    (void)memo.add("first");
+    memo.writeTo(Path("zo.dbt"));
+    DbfBuilder(c.fields).version(0x83).record({c.field}).writeTo(Path("zo.dbf"));
+    const std::string memoBefore = ReadFileBytes(Path("zo.dbt"));
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    ASSERT_TRUE(Area()->LoadRecord());
+    for (const bool write : {false, true}) {
+      SCOPED_TRACE(write ? "storing a short text over it" : "reading it");
+      ScriptedHandler handler({HandlerAnswer::Quit()});
+      const auto use = [&] {
+        if (write) {
+          ASSERT_TRUE(Area()->MarkRecordChanged());
+          ASSERT_TRUE(Area()->WriteMemo(1, "new"));
+        } else {
+          EXPECT_EQ(Area()->ReadMemo(1), "");
+        }
+      };
+      if (c.corrupt) {
+        EXPECT_THROW(use(), QuitUnwind);
+        ASSERT_EQ(handler.seen().size(), 1u);
+        const Error& error = handler.seen()[0];
+        EXPECT_EQ(error.GenCode, 32);
+        EXPECT_EQ(error.SubCode, 1012);
+        EXPECT_EQ(error.FileName, Path("zo.dbf"));
+        EXPECT_FALSE(error.CanRetry || error.CanDefault);
+        EXPECT_EQ(ReadFileBytes(Path("zo.dbt")), memoBefore);
+        TheRunState().reset();
+      } else {
+        use();
+        EXPECT_TRUE(handler.seen().empty());
+      }
+    }
+    CloseAllWorkAreas();
+  }
+}
+
+// The last text of a memo file may run to its end without a 0x1A. An
+// append gives it one at the old end before the gap, so that it keeps its
+// length; a file that already ends in 0x1A is appended to as ever.
+TEST_F(MemoFile, AnAppendEndsAnUnmarkedLastTextFirst) {
+  struct Case {
+    const char* what;
+    std::string last;        // bytes of block 1 on, which end the file
+    uint32_t block;          // where the appended text must land
+    bool marked;             // a 0x1A was written at the old end
+  };
+  const Case cases[] = {
+      {"an unmarked text ending inside its block", std::string(100, 'u'), 2, true},
+      {"an unmarked text filling its block: the append takes the block after", std::string(512, 'u'),
+       3, true},
+      {"a text ending in one 0x1A", std::string(100, 'u') + "\x1A", 2, false},
+      {"a text ending in 0x1A at its block's end", std::string(511, 'u') + "\x1A", 2, false},
+  };
+  const std::string appended = Pattern(600);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHandler handler({});
+    DbtBuilder().rawAt(1, c.last).nextFree(0).writeTo(Path("zo.dbt"));
+    DbfBuilder("NOTE M 10, MORE M 10").record({MemoBlock(1), MemoBlock(0)}).writeTo(Path("zo.dbf"));
+    const std::string before = ReadFileBytes(Path("zo.dbt"));
+    Use("zo");
+    ASSERT_NE(Area(), nullptr);
+    ASSERT_TRUE(Area()->LoadRecord());
+    ASSERT_TRUE(Area()->MarkRecordChanged());
+    ASSERT_TRUE(Area()->WriteMemo(2, appended));
+    EXPECT_EQ(Area()->ReadMemo(1), c.last.substr(0, c.marked ? c.last.size() : c.last.size() - 1));
+    CloseAllWorkAreas();
+
+    std::string expected = before;
+    if (c.marked) expected += '\x1A';
+    expected.resize(std::size_t{c.block} * 512, '\0');
+    expected += appended + std::string(2 * 512 - appended.size(), '\x1A');
+    const uint32_t next = c.block + 2;
+    expected.replace(0, 4, std::string(reinterpret_cast<const char*>(&next), 4));
+    EXPECT_EQ(ReadFileBytes(Path("zo.dbt")), expected);
+    EXPECT_TRUE(handler.seen().empty());
+  }
+}
+
 TEST_F(MemoFile, WritesGoInPlaceOrAreAppendedWithTheirTerminator) {
   struct Case {
     const char* what;

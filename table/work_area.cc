@@ -181,15 +181,20 @@ void WorkArea::setTableFile(FileHandle file) {
 
 FileHandle WorkArea::openRetrying(const std::string& name, uint16_t openMode,
                                   std::optional<uint16_t> (*reportedCode)(uint16_t),
-                                  std::string& resolvedName) {
+                                  bool regularOnly, std::string& resolvedName) {
   Error error;
   bool raised = false;
   for (;;) {
     const FileSearchResult found = FileSearch(name);
     resolvedName = found.found ? found.name : name;
     const FileHandle handle = FileOpen(resolvedName, openMode);
-    if (handle != kNoFile) return handle;
-    const std::optional<uint16_t> osCode = reportedCode(LastFileError());
+    uint16_t code = LastFileError();
+    if (handle != kNoFile) {
+      if (!regularOnly || FileIsRegular(handle)) return handle;
+      FileClose(handle);
+      code = 0;
+    }
+    const std::optional<uint16_t> osCode = reportedCode(code);
     if (!osCode) return kNoFile;
     if (!raised) {
       error = MakeAreaError(area_errors::kOpenError, area_errors::kOpenErrorSub, name, 0,
@@ -211,7 +216,7 @@ bool WorkArea::openTableFile(const std::string& requestedName, uint16_t openMode
     return code == win32::kAccessDenied ? win32::kSharingViolation : code;
   };
   std::string resolved;
-  const FileHandle handle = openRetrying(requestedName, openMode, reported, resolved);
+  const FileHandle handle = openRetrying(requestedName, openMode, reported, false, resolved);
   if (handle == kNoFile) return false;
   setTableFile(handle);
   tableFileName_ = resolved;
@@ -236,15 +241,17 @@ bool WorkArea::ReadHeader() {
 }
 
 bool WorkArea::readDescriptorSlots(std::vector<uint8_t>& slots) {
-  slots.assign(dbf::DescriptorSlotCount(headerLength_) * dbf::kDescriptorSize, 0);
+  const std::size_t whole = dbf::DescriptorSlotCount(headerLength_) * dbf::kDescriptorSize;
+  slots.assign(dbf::DescriptorBytes(headerLength_), 0);
   if (slots.empty()) return true;
   const uint32_t got = FileReadAt(tableFile_, slots.data(), static_cast<uint32_t>(slots.size()),
                                   dbf::kHeaderSize);
-  return got == slots.size();
+  slots.resize(got);
+  return got >= whole;
 }
 
 bool WorkArea::ReadFieldDescriptors(const std::vector<uint8_t>& slots) {
-  auto list = dbf::DecodeFieldDescriptors(slots, version_);
+  auto list = dbf::DecodeFieldDescriptors(slots, version_, headerLength_);
   if (!list) return false;
   fields_ = std::move(list->fields);
   NoteWorkAreaChange();

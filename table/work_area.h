@@ -193,10 +193,12 @@ class WorkArea {
   bool raiseUnconfirmedWrites(const std::string& name, uint16_t code);
   // Searches for the file and opens it; while it cannot be opened, raises the
   // open error (retry, default) naming `name`, with the code `reportedCode`
-  // makes of the open's own (nullopt: give up without raising). kNoFile when
-  // the open was given up.
+  // makes of the open's own (nullopt: give up without raising). With
+  // `regularOnly`, a device, pipe, socket or directory under the name is
+  // closed again and fails the open, with code 0. kNoFile when the open was
+  // given up.
   FileHandle openRetrying(const std::string& name, uint16_t openMode,
-                          std::optional<uint16_t> (*reportedCode)(uint16_t),
+                          std::optional<uint16_t> (*reportedCode)(uint16_t), bool regularOnly,
                           std::string& resolvedName);
   [[nodiscard]] bool openTableFile(const std::string& requestedName, uint16_t openMode);
   [[nodiscard]] bool readDescriptorSlots(std::vector<uint8_t>& slots);
@@ -249,10 +251,17 @@ class WorkArea {
   void afterLock();
 
   // Memo layer (memo_file.cc).
-  uint32_t memoBlockOf(int fieldNumber) const;
+  uint64_t memoBlockOf(int fieldNumber) const;  // as the field says it
+  // The field's block, or nullopt after raising the corruption of a field
+  // that names a block no memo file holds.
+  std::optional<uint32_t> memoReference(int fieldNumber);
   void putMemoBlock(int fieldNumber, uint32_t block);
   [[nodiscard]] bool memoLength(uint32_t block, std::size_t& length);
   bool raiseMemoReadError();  // always false
+  [[nodiscard]] bool memoEndUnmarked(uint64_t size, bool& unmarked);
+  // False after the user gave up on a memo file of another format.
+  [[nodiscard]] bool memoFileOfThisFormat();
+  [[nodiscard]] bool writeMemoBytes(std::string_view bytes, uint64_t offset);
   [[nodiscard]] bool memoFileSize(uint64_t& size);
   void noteMemoWritten(const void* bytes, uint32_t count, uint64_t offset);
   // One read of the memo file, of which `got` bytes are valid: all there

@@ -165,7 +165,8 @@ TEST_F(Opening, MissingMemoFileFailsTheOpenAndClosesTheTable) {
     ScriptedHandler handler({HandlerAnswer::Retry(), HandlerAnswer::Default()});
     Use("zo");
     ASSERT_EQ(handler.seen().size(), 2u);
-    ExpectAreaError(handler.seen()[0], 21, 1001, Path("zo.dbt"), 2);
+    // No system code: the quiet answer to a file in use must never apply.
+    ExpectAreaError(handler.seen()[0], 21, 1001, Path("zo.dbt"), 0);
     EXPECT_EQ(handler.seen()[1].Tries, 1);
     EXPECT_EQ(CurrentArea(), nullptr);
     EXPECT_TRUE(ops::NETERR());

@@ -210,6 +210,8 @@ Result<uint64_t> FaultFileSystem::size(FileId file) {
   return inner_.size(file);
 }
 
+platform::Result<platform::FileKind> FaultFileSystem::kind(FileId file) { return inner_.kind(file); }
+
 win32::Code FaultFileSystem::lock(FileId file, uint64_t offset, uint64_t length,
                                   platform::LockKind kind) {
   const Verdict verdict = count(FileOp::Lock);

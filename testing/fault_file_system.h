@@ -76,6 +76,7 @@ class FaultFileSystem final : public platform::FileSystem {
   win32::Code truncate(platform::FileId file) override;
   win32::Code flush(platform::FileId file) override;
   platform::Result<uint64_t> size(platform::FileId file) override;
+  platform::Result<platform::FileKind> kind(platform::FileId file) override;
   win32::Code lock(platform::FileId file, uint64_t offset, uint64_t length,
                    platform::LockKind kind) override;
   win32::Code unlock(platform::FileId file, uint64_t offset, uint64_t length) override;

@@ -7,10 +7,12 @@
 namespace vk {
 
 ForeignLock::ForeignLock(const std::string& path, Kind kind) {
+  // Neither pipe may reach a program the test starts while the lock is
+  // held: a copy of the release end would keep the holder from ever ending.
   int report[2];
   int release[2];
-  if (pipe(report) != 0) return;
-  if (pipe(release) != 0) {
+  if (pipe2(report, O_CLOEXEC) != 0) return;
+  if (pipe2(release, O_CLOEXEC) != 0) {
     close(report[0]);
     close(report[1]);
     return;

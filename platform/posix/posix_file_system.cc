@@ -315,6 +315,12 @@ Result<uint64_t> PosixFileSystem::size(FileId file) {
   return {static_cast<uint64_t>(info.st_size), win32::kSuccess};
 }
 
+Result<FileKind> PosixFileSystem::kind(FileId file) {
+  struct stat info{};
+  if (fstat(file, &info) != 0) return {FileKind::Other, Win32FromErrno(errno)};
+  return {S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other, win32::kSuccess};
+}
+
 win32::Code PosixFileSystem::lock(FileId file, uint64_t offset, uint64_t length, LockKind kind) {
   // The bytes from kReservedBase up belong to the sharing of every open.
   if (offset >= kReservedBase || length > kReservedBase - offset) return win32::kLockViolation;

@@ -32,6 +32,7 @@ class PosixFileSystem final : public FileSystem {
   win32::Code truncate(FileId file) override;
   win32::Code flush(FileId file) override;
   Result<uint64_t> size(FileId file) override;
+  Result<FileKind> kind(FileId file) override;
   win32::Code lock(FileId file, uint64_t offset, uint64_t length, LockKind kind) override;
   win32::Code unlock(FileId file, uint64_t offset, uint64_t length) override;
   Result<std::vector<DirEntry>> find(std::string_view pattern) override;

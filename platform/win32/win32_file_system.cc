@@ -212,6 +212,19 @@ Result<uint64_t> Win32FileSystem::size(FileId file) {
   return {static_cast<uint64_t>(size.QuadPart), win32::kSuccess};
 }
 
+// A disk file that is not a directory; consoles, pipes and devices such as
+// NUL are of other types.
+Result<FileKind> Win32FileSystem::kind(FileId file) {
+  const HANDLE handle = NativeHandle(file);
+  const DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {FileKind::Other, LastError()};
+  if (type != FILE_TYPE_DISK) return {FileKind::Other, win32::kSuccess};
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) return {FileKind::Other, LastError()};
+  const bool directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return {directory ? FileKind::Other : FileKind::Regular, win32::kSuccess};
+}
+
 win32::Code Win32FileSystem::lock(FileId file, uint64_t offset, uint64_t length, LockKind kind) {
   OVERLAPPED at = At(offset);
   const DWORD flags =

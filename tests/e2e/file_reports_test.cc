@@ -27,14 +27,15 @@ bool LogHas(const TempDir& dir, const std::string& line) {
   return dir.readFile("error.log").find("\r\n" + line + "\r\n") != std::string::npos;
 }
 
-TEST(FileReportsRunTest, AMemoFileThatCannotBeOpenedIsNamedWithItsCode) {
+// The memo file's open error carries no system code, so that the quiet
+// answer to a file in use never applies to it.
+TEST(FileReportsRunTest, AMemoFileThatCannotBeOpenedIsNamedWithoutACode) {
   struct Case {
     const char* name;
     bool directory;  // else a file of that name
-    int code;
   } cases[] = {
-      {"ZO.DBT", false, 2},  // names reach the system as they are: zo.dbt is not there
-      {"zo.dbt", true, 5},   // a directory is no file to open
+      {"ZO.DBT", false},  // names reach the system as they are: zo.dbt is not there
+      {"zo.dbt", true},   // a directory is no file to open
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,10 +52,9 @@ TEST(FileReportsRunTest, AMemoFileThatCannotBeOpenedIsNamedWithItsCode) {
     const std::string table = dir.readFile("zo.dbf");
     const ToolRun run = RunTool(dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    const std::string code = std::to_string(c.code);
-    EXPECT_EQ(MessageLine(run.err), "Error DBFNTX/1001  Open error: zo.dbt (DOS Error " + code + ")");
+    EXPECT_EQ(MessageLine(run.err), "Error DBFNTX/1001  Open error: zo.dbt");
     EXPECT_TRUE(LogHas(dir, "Involved File ...: zo.dbt"));
-    EXPECT_TRUE(LogHas(dir, "Dos Error Code ..: " + code));
+    EXPECT_TRUE(LogHas(dir, "Dos Error Code ..: 0"));
     EXPECT_EQ(dir.readFile("zo.dbf"), table);
   }
 }

@@ -141,8 +141,9 @@ bool Expected(FileOp op, const FaultKind& kind, const Error& e) {
   const bool table = e.FileName == "zo.dbf";
   const bool memo = e.FileName == "zo.dbt";
   switch (op) {
-    case FileOp::Open:  // the table or memo file, with the system's code
-      return e.GenCode == 21 && e.SubCode == 1001 && (table || memo) && e.OsCode == code;
+    case FileOp::Open:  // the table with the system's code, the memo file without one
+      return e.GenCode == 21 && e.SubCode == 1001 &&
+             ((table && e.OsCode == code) || (memo && e.OsCode == 0));
     case FileOp::ReadAt:  // header or descriptors; a record; a memo text
       return (e.GenCode == 32 && e.SubCode == 1012 && table) ||
              (e.GenCode == 23 && e.SubCode == 1010 && (table || memo) && e.OsCode == code);

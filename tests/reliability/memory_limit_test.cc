@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/dbf_builder.h"
@@ -135,6 +136,32 @@ TEST(MemoryLimit, TheFatalReportSaysWhichRecordsAreExchanged) {
       EXPECT_EQ(record, table.substr(layout.recordOffset(n), layout.recordLength())) << n;
     }
   }
+}
+
+// A text takes about twice its length at the most: read into pieces that are
+// joined once, and written from where it is. Under a limit that leaves room
+// for that, the run exchanges a text of 48 MiB and ends as a clean run.
+TEST(MemoryLimit, ATextNeedsAboutTwiceItsLength) {
+  if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot apply under ASan";
+  TempDir dir;
+  DbfBuilder("KOMU M 10, AUTO M 10, TRASA M 10")
+      .version(0x83)
+      .record({MemoBlock(1), "", ""})
+      .writeTo(dir.at("zo.dbf"));
+  DbtBuilder().nextFree(2).writeTo(dir.at("zo.dbt"));
+  std::filesystem::resize_file(dir.at("zo.dbt"), 512 + kTextLength);
+
+  ToolOptions options;
+  options.addressSpaceLimit = 2 * kTextLength + 3 * kLimit / 4;
+  ToolProcess tool(dir.path(), options);
+  const e2e::ToolRun run = tool.wait();
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string table = dir.readFile("zo.dbf");
+  const std::string memo = dir.readFile("zo.dbt");
+  const std::string_view record = std::string_view(table).substr(table.size() - 32, 31);
+  EXPECT_EQ(MemoText(memo, record.substr(1, 10)), "");
+  EXPECT_EQ(MemoText(memo, record.substr(21, 10)), std::string(kTextLength, '\0'));
 }
 
 }  // namespace
