@@ -1,8 +1,8 @@
 #include "app/table_argument.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/ascii_case.h"
 #include "fs/file_access.h"
 #include "platform/file_system.h"
 
@@ -12,17 +12,10 @@ namespace {
 constexpr std::string_view kTable = "zo.dbf";
 constexpr std::string_view kMemo = "zo.dbt";
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool EndsInTableExtension(std::string_view argument) {
   if (argument.size() < 4) return false;
   const std::string_view extension = argument.substr(argument.size() - 4);
-  return SameLetters(extension, ".dbf") || SameLetters(extension, ".dbt");
+  return SameAsciiLetters(extension, ".dbf") || SameAsciiLetters(extension, ".dbt");
 }
 
 // A pattern names no one directory, though the search would match it.
@@ -50,7 +43,7 @@ class GivenPath {
   bool separator(char c) const { return rules_.separators.find(c) != std::string_view::npos; }
   // The file the system would open under the name.
   bool named(std::string_view wanted) const {
-    return rules_.caseBlind ? SameLetters(name_, wanted) : name_ == wanted;
+    return rules_.caseBlind ? SameAsciiLetters(name_, wanted) : name_ == wanted;
   }
   // Without separators at its end, but "/" for the root; empty when none.
   std::string_view directory() const { return directory_; }

@@ -1,22 +1,12 @@
 #include "show/beside_files.h"
 
-#include <algorithm>
-
+#include "base/ascii_case.h"
 #include "fs/file_access.h"
 #include "fs/file_name.h"
 #include "platform/file_system.h"
 #include "table/drivers.h"
 
 namespace vk::show {
-namespace {
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
 
 std::string TableFileName(std::string_view table) {
   const FileNameParts parts = SplitFileName(table);
@@ -40,7 +30,7 @@ std::optional<std::string> ExtensionBeside(std::string_view tableFile, std::stri
   for (const platform::DirEntry& entry : found.value) {
     const FileNameParts parts = SplitFileName(entry.name);
     if (entry.isDirectory || parts.name.value_or("") != base || !parts.extension) continue;
-    if (SameLetters(*parts.extension, extension)) return *parts.extension;
+    if (SameAsciiLetters(*parts.extension, extension)) return *parts.extension;
   }
   return std::nullopt;
 }

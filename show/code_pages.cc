@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/ascii_case.h"
 #include "platform/cp437.h"
 
 namespace vk::show {
@@ -273,14 +274,6 @@ std::string Utf8Shown(std::string_view bytes) {
     bytes.remove_prefix(std::max<std::size_t>(1, next.length));
   }
   return text;
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 std::string_view Trimmed(std::string_view text) {

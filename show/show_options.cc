@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/ascii_case.h"
 #include "show/code_pages.h"
 
 namespace vk::show {
@@ -25,13 +26,6 @@ std::string Trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t");
   return std::string(text.substr(first, last - first + 1));
-}
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 // One option with its value; returns the problem, empty when it is fine.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "base/ascii_case.h"
 #include "base/run_state.h"
 #include "error/held_writes.h"
 #include "error/launch.h"
@@ -77,14 +78,6 @@ void WriteHeldRecordsOfAllAreas(HeldWriteFailure onFailure) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::string_view SkipLeadingSpaces(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
