@@ -88,19 +88,27 @@ DWORD CreationDisposition(Disposition disposition) {
   return OPEN_EXISTING;
 }
 
+// A disk file that is not a directory; consoles, pipes and devices such as
+// NUL are of other types. `attributes` receives a disk file's attributes.
+Result<FileKind> KindOf(HANDLE handle, DWORD& attributes) {
+  attributes = 0;
+  const DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {FileKind::Other, LastError()};
+  if (type != FILE_TYPE_DISK) return {FileKind::Other, win32::kSuccess};
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) return {FileKind::Other, LastError()};
+  attributes = information.dwFileAttributes;
+  const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return {directory ? FileKind::Other : FileKind::Regular, win32::kSuccess};
+}
+
 // A link (any reparse point) is refused as a name that does not resolve, a
 // directory or device as a file that may not be opened.
 win32::Code NotARegularFile(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (GetFileType(handle) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(handle, &information)) {
-    return win32::kAccessDenied;
-  }
-  if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    return win32::kCannotResolveName;
-  }
-  if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return win32::kAccessDenied;
-  return win32::kSuccess;
+  DWORD attributes = 0;
+  const Result<FileKind> kind = KindOf(handle, attributes);
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return win32::kCannotResolveName;
+  return kind.ok() && kind.value == FileKind::Regular ? win32::kSuccess : win32::kAccessDenied;
 }
 
 }  // namespace
@@ -212,17 +220,9 @@ Result<uint64_t> Win32FileSystem::size(FileId file) {
   return {static_cast<uint64_t>(size.QuadPart), win32::kSuccess};
 }
 
-// A disk file that is not a directory; consoles, pipes and devices such as
-// NUL are of other types.
 Result<FileKind> Win32FileSystem::kind(FileId file) {
-  const HANDLE handle = NativeHandle(file);
-  const DWORD type = GetFileType(handle);
-  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {FileKind::Other, LastError()};
-  if (type != FILE_TYPE_DISK) return {FileKind::Other, win32::kSuccess};
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(handle, &information)) return {FileKind::Other, LastError()};
-  const bool directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  return {directory ? FileKind::Other : FileKind::Regular, win32::kSuccess};
+  DWORD attributes = 0;
+  return KindOf(NativeHandle(file), attributes);
 }
 
 win32::Code Win32FileSystem::lock(FileId file, uint64_t offset, uint64_t length, LockKind kind) {
