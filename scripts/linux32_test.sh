@@ -22,5 +22,15 @@ if [ "${1:-}" != --inside ]; then
   exit "$status"
 fi
 
-ctest --preset linux32
+# Under qemu four runs cannot hold, and are the 64-bit build's tests alone:
+# the tool's address space holds the emulator too, which does not start
+# under the 32 MiB limit of the runs that run out of memory on purpose; and
+# in the user namespace of a private binfmt_misc instance only root is
+# mapped, so no link can be given to another user.
+excluded=()
+if [ "${VK_I386_WAY:-}" = qemu ]; then
+  echo "linux32: under qemu, the runs with a 32 MiB address space and the link of another user are left out"
+  excluded=(-E '^(MemoryLimit\.(ATextLargerThanTheMemoryLeftEndsTheRunWithTheFatalReport|TheFatalReportSaysWhichRecordsAreExchanged)|TerminalEndTest\.TheFatalReportIsNotCoveredByThePrompt|ErrorLogFileRunTest\.ALinkOrASpecialFileUnderTheNameIsNotUsed)$')
+fi
+ctest --preset linux32 "${excluded[@]}"
 scripts/windows_compare.py --linux32-build build/linux32

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The shipped 32-bit Windows build (preset windows, already built) under
 # wine32: its tests through CTest, the comparison with the Linux build (in
-# build/default) and its console in tmux. A tiny 32-bit .exe first shows
+# build/default), its console in tmux, and the 32-bit ZIP with its programs
+# run on the sample. A tiny 32-bit .exe first shows
 # whether wine32 starts here as it is; otherwise scripts/with_i386.sh takes
 # the way around a kernel that cannot run 32-bit programs, and says which.
 #
@@ -29,4 +30,5 @@ trap 'WINEPREFIX=$prefix wineserver -k 2>/dev/null || true' EXIT
 WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine cmd /c exit </dev/null >/dev/null 2>&1
 ctest --preset windows
 scripts/windows_compare.py --windows-build build/windows --wine /usr/lib/wine/wine
-scripts/windows_console_test.sh build/windows
+scripts/windows_console_test.py build/windows --wine /usr/lib/wine/wine
+scripts/windows_zip_test.sh i686 build/windows

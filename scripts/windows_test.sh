@@ -3,9 +3,10 @@
 # they are missing, builds the shipped 32-bit programs (preset windows) and
 # the 64-bit build with its tests (preset windows64), and runs those under
 # Wine: the unit and end-to-end tests through CTest, then the console in
-# tmux. The 64-bit tests run everywhere Wine does; the 32-bit build's tests
-# run only where the kernel can start 32-bit programs (some kernels are built
-# or booted without ia32 emulation, and then Wine's 32-bit loader cannot start).
+# tmux. The 32-bit build is the one users download, and it is tested the same
+# way (scripts/windows_i686_test.sh): natively where the kernel starts 32-bit
+# programs, else through qemu-i386 (some kernels are built or booted without
+# ia32 emulation, and then Wine's 32-bit loader cannot start); it says which.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,22 +43,15 @@ WINEPREFIX=$prefix64 WINEDEBUG=-all /usr/lib/wine/wine64 cmd /c exit </dev/null 
 ctest --preset windows64
 scripts/windows_console_test.py build/windows64
 
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  ctest --preset windows
-  scripts/windows_console_test.py build/windows --wine /usr/lib/wine/wine
-else
-  echo "32-bit programs cannot start on this kernel: the windows preset's tests are skipped"
-fi
-
 # The same tables give the same results from the Linux build and the 64-bit
-# .exe under Wine (the fuzz corpus too; the 32-bit .exe too where it can
-# start), and each ZIP (32-bit and 64-bit) holds the programs, the README
-# and the sample. The Linux programs come from build/default.
+# .exe under Wine (the fuzz corpus too), and the 64-bit ZIP holds the
+# programs just tested, the README and the sample. The Linux programs come
+# from build/default.
 [ -f build/default/build.ninja ] || cmake --preset default
 cmake --build --preset default --target veskaro write_compare_cases
 scripts/windows_compare.py
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  scripts/windows_compare.py --windows-build build/windows --wine /usr/lib/wine/wine
-fi
-scripts/windows_zip_test.sh i686
-scripts/windows_zip_test.sh x86_64
+scripts/windows_zip_test.sh x86_64 build/windows64
+WINEPREFIX=$prefix64 wineserver -k 2>/dev/null || true
+
+# The 32-bit build the same way, with its ZIP.
+scripts/windows_i686_test.sh

@@ -8,11 +8,16 @@
 #
 #   scripts/windows_zip_test.sh [i686|x86_64] [BUILD_DIR]
 #       (default: i686, in build/windows-zip-i686; each machine has its own ZIP,
-#       veskaro-<version>-win32.zip and veskaro-<version>-win64.zip)
+#       veskaro-<version>-win32.zip and veskaro-<version>-win64.zip). A
+#       BUILD_DIR already configured is packed as it is: given the build whose
+#       tests ran (build/windows, build/windows64), the ZIP holds the very
+#       programs that were tested.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 arch="${1:-i686}"
 build="${2:-$root/build/windows-zip-$arch}"
+mkdir -p "$build"
+build=$(cd "$build" && pwd)  # Wine's prefix below must be an absolute path
 
 say() { echo "windows_zip_test: $*"; }
 fail() {
@@ -26,11 +31,15 @@ case "$arch" in
   *) fail "unknown machine $arch (i686 or x86_64)" ;;
 esac
 
-# Only the programs, without the tests, so that GoogleTest plays no part.
-say "building the ZIP in $build"
-cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/toolchains/mingw-w64-$arch.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$build" -j2 --target veskaro veskaro-show
+if [ -f "$build/CPackConfig.cmake" ]; then
+  say "packing the programs of $build"
+else
+  # Only the programs, without the tests, so that GoogleTest plays no part.
+  say "building the ZIP in $build"
+  cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/toolchains/mingw-w64-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+fi
+cmake --build "$build" --target veskaro veskaro-show
 rm -f "$build"/veskaro-*.zip
 (cd "$build" && cpack -G ZIP >/dev/null)
 version=$(sed -n 's/^project(veskaro VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")

@@ -10,7 +10,8 @@
 # The probe is a tiny program that exits 0 where 32-bit programs start (a
 # static i386 ELF, or a 32-bit .exe under wine32). When no way starts it, the
 # command is not run, the output says "i386: not run" and why, and the exit
-# code is 1.
+# code is 1. The command finds the way taken in VK_I386_WAY (native or qemu),
+# for what cannot hold under an emulator.
 #
 # With --as-if-refused everything runs under a seccomp filter that kills any
 # 32-bit system call (scripts/refuse_i386.py), as on a kernel that cannot run
@@ -77,13 +78,13 @@ if [ "${VK_I386_STAGE:-}" = register ]; then
   fi
   # Not exec: the entry is removed when the command ends.
   status=0
-  "$@" || status=$?
+  VK_I386_WAY=qemu "$@" || status=$?
   exit "$status"
 fi
 
 if probe_starts; then
   say "32-bit programs start natively"
-  exec "$@"
+  VK_I386_WAY=native exec "$@"
 fi
 
 # A static qemu-i386 of version 8 or later: static, so that LD_PRELOAD and
