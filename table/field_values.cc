@@ -8,7 +8,6 @@
 #include "table/field_values.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -30,12 +29,6 @@ constexpr uint16_t kNoVariable = 14, kNoVariableSub = 1003;
 void RaiseValueError(WorkArea& area, uint16_t genCode, uint16_t subCode) {
   Error error = MakeAreaError(genCode, subCode, "", 0, kCanDefault);
   (void)raiseAreaError(area, error);
-}
-
-// After a successful store the flag byte says only deleted or not; a 'D' or
-// 'E' (or anything else) is thereby normalised.
-void RewriteDeletionFlag(WorkArea& area) {
-  area.recordBuffer()[0] = area.deleted() ? '*' : ' ';
 }
 
 int NumberOf(const WorkArea& area, const FieldDesc& field) {
@@ -119,17 +112,8 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
   return field != nullptr && PutField(*field, value);
 }
 
-// A field of a record in hand, read into a value of its own width, and a
-// text stored into a Character field of a changed record: nearly every read
-// and store. They touch nothing after the copy, so they keep nothing across
-// it; the rest is out of line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
-  if (bufferValid_ && IsTextOfCharacterWidth(field, out)) {
-    out.memo = false;
-    std::memcpy(out.text.data(), recordBytes_ + field.offset, field.length);
-    return true;
-  }
-  return getFieldLoading(field, out);
+  return GetCharacterInHand(*this, field, out) || getFieldLoading(field, out);
 }
 
 [[gnu::noinline]] bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
@@ -143,13 +127,7 @@ bool WorkArea::GetField(const FieldDesc& field, Value& out) {
 }
 
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
-  if (recordChanged_ && field.kind == FieldKind::Character && value.isText()) {
-    // Such a store always succeeds, so the flag is settled first.
-    RewriteDeletionFlag(*this);
-    PutCharacterText(field, value.text, recordBytes_ + field.offset);
-    return true;
-  }
-  return putFieldStarting(field, value);
+  return PutCharacterInChanged(*this, field, value) || putFieldStarting(field, value);
 }
 
 [[gnu::noinline]] bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
