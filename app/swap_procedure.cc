@@ -55,7 +55,7 @@ bool RunStatements(SwapProgress& progress) {
   Value trasaValue;
   Value autoValue;
   const Value empty = Value::Text("");
-  const std::optional<Value> one = Value::Integer(1);
+  const ops::SkipCount one(Value::Integer(1));
   for (;;) {
     if (!statements.begin(kLineLoopTest, 6)) return false;
     if (ops::EOF_()) break;
