@@ -29,9 +29,9 @@ inline constexpr std::size_t kInlineLimit = 64;
 
 }  // namespace short_copy
 
-// memcpy for buffers that do not overlap. Up to 64 bytes are copied as two
-// chunks of the largest size that fits, one from each end, overlapping in the
-// middle where the length is not a multiple of it.
+// memcpy for buffers that do not overlap. Up to 64 bytes are copied in
+// chunks of the largest size that fits, half of them from each end,
+// overlapping in the middle where the length is not a multiple of it.
 [[gnu::always_inline]] inline void CopyShort(void* toBytes, const void* fromBytes, std::size_t n) {
   using short_copy::Chunk;
   auto* to = static_cast<uint8_t*>(toBytes);
@@ -41,8 +41,11 @@ inline constexpr std::size_t kInlineLimit = 64;
     if (n > short_copy::kInlineLimit) {
       std::memcpy(to, from, n);
     } else {
-      Chunk<32>(to, from);
-      Chunk<32>(to + n - 32, from + n - 32);
+      // Chunks of 16, the widest move every x86-64 has.
+      Chunk<16>(to, from);
+      Chunk<16>(to + 16, from + 16);
+      Chunk<16>(to + n - 32, from + n - 32);
+      Chunk<16>(to + n - 16, from + n - 16);
     }
   } else if (n >= 16) {
     Chunk<16>(to, from);
@@ -71,8 +74,10 @@ inline constexpr std::size_t kInlineLimit = 64;
     if (n > short_copy::kInlineLimit) {
       std::memset(to, byte, n);
     } else {
-      FillChunk<32>(to, byte);
-      FillChunk<32>(to + n - 32, byte);
+      FillChunk<16>(to, byte);
+      FillChunk<16>(to + 16, byte);
+      FillChunk<16>(to + n - 32, byte);
+      FillChunk<16>(to + n - 16, byte);
     }
   } else if (n >= 16) {
     FillChunk<16>(to, byte);
