@@ -112,11 +112,13 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
   return field != nullptr && PutField(*field, value);
 }
 
+// A procedure's read or store has tested the common case inline before it
+// calls these (field_values.h), so the rest follows in the same call.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
   return GetCharacterInHand(*this, field, out) || getFieldLoading(field, out);
 }
 
-[[gnu::noinline]] bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
+bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
   if (!LoadRecord()) return false;
   if (field.kind == FieldKind::Memo) {
     out = Value::Text(ReadMemo(NumberOf(*this, field)), true);
@@ -130,7 +132,7 @@ bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
   return PutCharacterInChanged(*this, field, value) || putFieldStarting(field, value);
 }
 
-[[gnu::noinline]] bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
+bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
   if (field.kind == FieldKind::Memo) return PutMemoValue(*this, NumberOf(*this, field), value);
 
   // A record already changed is loaded, positioned and marked.
