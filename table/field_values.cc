@@ -38,7 +38,8 @@ int NumberOf(const WorkArea& area, const FieldDesc& field) {
 enum class StoreStart : uint8_t { Failed, NoRecord, Ready };
 
 // Loads the record and marks it changed before any byte of it changes.
-StoreStart StartStore(WorkArea& area) {
+// Inline: the first store of every record starts here.
+[[gnu::always_inline]] inline StoreStart StartStore(WorkArea& area) {
   if (!area.LoadRecord()) return StoreStart::Failed;
   // Past the last record there is nothing to change: the store is a no-op.
   if (!area.positioned()) return StoreStart::NoRecord;
