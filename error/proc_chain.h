@@ -38,6 +38,10 @@ class ProcChain {
   ProcChain& operator=(const ProcChain&) = delete;
 
   void push(std::string_view name, std::string_view module = {}) {
+    if (levels_.size() == levels_.capacity()) [[unlikely]] makeRoom();
+    // There is room now. Saying so keeps the vector's growth, and the
+    // registers it needs, out of every push.
+    if (levels_.size() == levels_.capacity()) __builtin_unreachable();
     levels_.push_back(ProcLevel{name, 0, module});
     innermostLine_ = &levels_.back().line;
   }
@@ -71,6 +75,8 @@ class ProcChain {
   }
 
  private:
+  // More capacity, out of line: a chain soon has all the room it needs.
+  [[gnu::noinline]] void makeRoom();
   void findInnermost() { innermostLine_ = levels_.empty() ? &noLine_ : &levels_.back().line; }
 
   std::vector<ProcLevel> levels_;  // outermost first
