@@ -11,7 +11,8 @@ namespace vk {
 
 namespace short_copy {
 
-// One unaligned chunk of N bytes; the compiler makes it a single move.
+// One unaligned chunk of N bytes (16 at most, the widest move every x86-64
+// has); the compiler makes it a single move.
 template <std::size_t N>
 [[gnu::always_inline]] inline void Chunk(uint8_t* to, const uint8_t* from) {
   uint8_t chunk[N];
@@ -24,13 +25,13 @@ template <std::size_t N>
   std::memset(to, byte, N);
 }
 
-// The longest run copied inline: two chunks from each end cover it.
+// The longest run copied inline: two chunks of 16 from each end cover it.
 inline constexpr std::size_t kInlineLimit = 64;
 
 }  // namespace short_copy
 
 // memcpy for buffers that do not overlap. Up to 64 bytes are copied in
-// chunks of the largest size that fits, half of them from each end,
+// chunks of 16, 8 or 4, the largest that fits, half of them from each end,
 // overlapping in the middle where the length is not a multiple of it.
 [[gnu::always_inline]] inline void CopyShort(void* toBytes, const void* fromBytes, std::size_t n) {
   using short_copy::Chunk;
@@ -41,7 +42,6 @@ inline constexpr std::size_t kInlineLimit = 64;
     if (n > short_copy::kInlineLimit) {
       std::memcpy(to, from, n);
     } else {
-      // Chunks of 16, the widest move every x86-64 has.
       Chunk<16>(to, from);
       Chunk<16>(to + 16, from + 16);
       Chunk<16>(to + n - 32, from + n - 32);
