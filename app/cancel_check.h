@@ -20,6 +20,15 @@ class StepCounter {
       payChecking(steps);
     }
   }
+  // Pays `steps` at once when no check falls among them; false, paying
+  // nothing, when one would.
+  [[gnu::always_inline]] bool payAhead(int steps) {
+    if (steps >= untilCheck_) return false;
+    untilCheck_ -= steps;
+    return true;
+  }
+  // Gives back steps of a payAhead that were not spent.
+  void refund(int steps) { untilCheck_ += steps; }
   void reset() { untilCheck_ = 1; }
 
  private:

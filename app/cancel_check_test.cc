@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/swap_procedure.h"
 #include "base/run_state.h"
 #include "error/proc_chain.h"
 #include "platform/file_system.h"
+#include "platform/key_codes.h"
 #include "platform/terminal.h"
 #include "settings/settings.h"
 #include "table/drivers.h"
@@ -19,6 +21,7 @@
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
 #include "testing/fault_file_system.h"
+#include "testing/in_process_swap.h"
 #include "testing/process_state.h"
 #include "testing/temp_dir.h"
 
@@ -48,6 +51,41 @@ class WatchedOutput final : public platform::Terminal {
 
  private:
   std::function<void(std::string_view)> onWrite_;
+};
+
+// The same, answering the poll of one number (1: the first) with the break key.
+class BreakAtPoll final : public platform::Terminal {
+ public:
+  explicit BreakAtPoll(int poll) : breakAt_(poll) {}
+  const std::string& output() const { return output_; }
+
+  bool start(bool, platform::BreakHook) override { return false; }
+  void restore() override {}
+  void release() override {}
+  platform::TerminalSize size() override { return {}; }
+  std::optional<platform::CursorPosition> cursorPosition() override { return std::nullopt; }
+  void writeCells(int, int, std::span<const platform::Cell>) override {}
+  void setCursor(int, int) override {}
+  void showCursor(bool) override {}
+  void scrollUp() override {}
+  void present() override {}
+  bool inputOpen() override { return false; }
+  platform::InputEvent readEvent(int) override {
+    platform::InputEvent event;
+    if (++polls_ == breakAt_) {
+      event.kind = platform::InputKind::Key;
+      event.key = kBreakKey;
+    }
+    return event;
+  }
+  int64_t clockMs() override { return 0; }
+  void writeHandle(int, std::string_view bytes) override { output_ += bytes; }
+  bool showsHandle(int) override { return false; }
+
+ private:
+  const int breakAt_;
+  int polls_ = 0;
+  std::string output_;
 };
 
 constexpr unsigned kWidth = 100;
@@ -90,6 +128,47 @@ TEST(CancelCheck, ChecksAtTheFirstStepAndThenEvery65536Steps) {
 }
 
 
+
+// MAIN may pay a record's steps at once, ahead, when no check falls among
+// them; a check must still come at the statement that pays the step it is
+// due at, in the record it is due in. Before the loop MAIN pays 33 steps; a
+// record pays 6 at the loop test (line 14), 3 at each of the four stores
+// (15 to 18) and 6 at the skip (19). Poll n is due at step 65,536 (n - 1) + 1.
+TEST(CancelCheck, MainChecksAtTheStatementThatPaysTheStepDue) {
+  struct Case {
+    int poll;
+    uint16_t line;       // of the statement that pays the step due
+    uint32_t exchanged;  // records that the stop line finds exchanged
+  };
+  const Case cases[] = {
+      {2, kLineKomuToAuto, 2729},  // 65,504 steps into the loop: step 8 of record 2,730
+      {3, kLineSkip, 5460},        // 131,040: the last step of record 5,460
+      {4, kLineBlankAuto, 8190},   // 196,576: step 16 of record 8,191
+  };
+  constexpr uint32_t kRecords = 8200;
+  DbfBuilder table("KOMU C 40, AUTO C 20, TRASA C 40");
+  for (uint32_t n = 1; n <= kRecords; ++n) table.record({"k" + std::to_string(n), "", "t"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.poll);
+    TempDir dir(TempDir::Enter::Yes);
+    table.writeTo(dir.at("zo.dbf"));
+    BreakAtPoll terminal(c.poll);
+    std::string stopLine;
+    {
+      platform::ScopedTerminal guard(terminal);
+      (void)RunSwapInProcess(&stopLine);
+    }
+    EXPECT_NE(terminal.output().find("Cancelled at: MAIN (" + std::to_string(c.line) + ")"),
+              std::string::npos)
+        << terminal.output();
+    EXPECT_EQ(stopLine.rfind("Records 1 to " + std::to_string(c.exchanged) + " of " +
+                                 std::to_string(kRecords) + " exchanged",
+                             0),
+              0u)
+        << stopLine;
+  }
+  TheRunState().reset();
+}
 
 std::string FieldOf(const std::string& file, const DbfBuilder& layout, uint32_t n) {
   std::string value = file.substr(layout.recordOffset(n) + 1, kWidth);

@@ -7,6 +7,8 @@ const ProcLevel* ProcChain::level(int n) const {
   return &levels_[levels_.size() - 1 - static_cast<size_t>(n)];
 }
 
+void ProcChain::makeRoom() { levels_.reserve(2 * levels_.size() + 4); }
+
 namespace {
 // Initialised before anything runs, so asking for it needs no first-use check.
 constinit ProcChain chain;

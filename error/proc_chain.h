@@ -33,16 +33,25 @@ struct ProcLevel {
 // record cost no call.
 class ProcChain {
  public:
+  constexpr ProcChain() = default;
+  ProcChain(const ProcChain&) = delete;
+  ProcChain& operator=(const ProcChain&) = delete;
+
   void push(std::string_view name, std::string_view module = {}) {
+    if (levels_.size() == levels_.capacity()) [[unlikely]] makeRoom();
+    // There is room now. Saying so keeps the vector's growth, and the
+    // registers it needs, out of every push.
+    if (levels_.size() == levels_.capacity()) __builtin_unreachable();
     levels_.push_back(ProcLevel{name, 0, module});
+    innermostLine_ = &levels_.back().line;
   }
   void pop() {
     if (!levels_.empty()) levels_.pop_back();
+    findInnermost();
   }
-  // The innermost level's current line.
-  void setLine(uint16_t line) {
-    if (!levels_.empty()) levels_.back().line = line;
-  }
+  // The innermost level's current line; nothing while the chain is empty.
+  // Every statement sets it, so it is one store.
+  void setLine(uint16_t line) { *innermostLine_ = line; }
   // Level n counting the innermost as 0; nullptr beyond the outermost.
   const ProcLevel* level(int n) const;
   int depth() const { return static_cast<int>(levels_.size()); }
@@ -56,11 +65,23 @@ class ProcChain {
     }
     return true;
   }
-  void swap(std::vector<ProcLevel>& levels) { levels_.swap(levels); }
-  void clear() { levels_.clear(); }
+  void swap(std::vector<ProcLevel>& levels) {
+    levels_.swap(levels);
+    findInnermost();
+  }
+  void clear() {
+    levels_.clear();
+    findInnermost();
+  }
 
  private:
+  // More capacity, out of line: a chain soon has all the room it needs.
+  [[gnu::noinline]] void makeRoom();
+  void findInnermost() { innermostLine_ = levels_.empty() ? &noLine_ : &levels_.back().line; }
+
   std::vector<ProcLevel> levels_;  // outermost first
+  uint16_t noLine_ = 0;  // what setLine sets while the chain is empty
+  uint16_t* innermostLine_ = &noLine_;  // the line of levels_.back(), else noLine_
 };
 
 ProcChain& Procs();

@@ -13,11 +13,6 @@ std::map<int32_t, Value> DefaultOtherSettings() {
   };
 }
 
-Settings& TheSettings() {
-  static Settings settings;
-  return settings;
-}
-
 void ResetSettings() { TheSettings() = Settings{}; }
 
 ConsoleSettingHooks& ConsoleHooks() {

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
-#include "table/field_desc.h"
+#include "base/short_copy.h"
 #include "base/value.h"
+#include "table/field_desc.h"
 
 namespace vk {
 
@@ -28,16 +28,18 @@ Value DecodeField(const FieldDesc& field, const uint8_t* bytes);
 // A Character field read into a text of its width, as a field read record
 // after record is, only has its bytes copied over the text's, here inline.
 void DecodeFieldInto(const FieldDesc& field, const uint8_t* bytes, Value& out);
-inline bool IsTextOfCharacterWidth(const FieldDesc& field, const Value& out) {
-  return field.kind == FieldKind::Character && out.isText() && out.text.size() == field.length;
+// That case alone; false, with `out` untouched, for any other.
+[[gnu::always_inline]] inline bool DecodeCharacterOfWidth(const FieldDesc& field,
+                                                          const uint8_t* bytes, Value& out) {
+  if (field.kind != FieldKind::Character || !out.isText() || out.text.size() != field.length) {
+    return false;
+  }
+  CopyShort(out.text.data(), bytes, field.length);
+  out.memo = false;
+  return true;
 }
 inline void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out) {
-  if (IsTextOfCharacterWidth(field, out)) {
-    std::memcpy(out.text.data(), bytes, field.length);
-    out.memo = false;
-    return;
-  }
-  DecodeFieldInto(field, bytes, out);
+  if (!DecodeCharacterOfWidth(field, bytes, out)) DecodeFieldInto(field, bytes, out);
 }
 
 enum class EncodeResult : uint8_t {
@@ -50,12 +52,12 @@ enum class EncodeResult : uint8_t {
 // Character field, nearly every store, is inline: its bytes, then blanks.
 EncodeResult EncodeOtherKinds(const FieldDesc& field, const Value& value, uint8_t* bytes);
 // A text into a Character field: its bytes, then blanks.
-inline void PutCharacterText(const FieldDesc& field, const std::string& text, uint8_t* bytes) {
+[[gnu::always_inline]] inline void PutCharacterText(const FieldDesc& field,
+                                                    const std::string& text, uint8_t* bytes) {
   const std::size_t length = field.length;
   const std::size_t copied = std::min(text.size(), length);
-  // Skipped when empty: a call costs more than the test.
-  if (copied != 0) std::memcpy(bytes, text.data(), copied);
-  if (copied != length) std::memset(bytes + copied, ' ', length - copied);
+  CopyShort(bytes, text.data(), copied);
+  FillShort(bytes + copied, ' ', length - copied);
 }
 inline EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes) {
   if (field.kind != FieldKind::Character) return EncodeOtherKinds(field, value, bytes);

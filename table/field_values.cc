@@ -8,7 +8,6 @@
 #include "table/field_values.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -32,12 +31,6 @@ void RaiseValueError(WorkArea& area, uint16_t genCode, uint16_t subCode) {
   (void)raiseAreaError(area, error);
 }
 
-// After a successful store the flag byte says only deleted or not; a 'D' or
-// 'E' (or anything else) is thereby normalised.
-void RewriteDeletionFlag(WorkArea& area) {
-  area.recordBuffer()[0] = area.deleted() ? '*' : ' ';
-}
-
 int NumberOf(const WorkArea& area, const FieldDesc& field) {
   return static_cast<int>(&field - area.fields().data()) + 1;
 }
@@ -45,7 +38,8 @@ int NumberOf(const WorkArea& area, const FieldDesc& field) {
 enum class StoreStart : uint8_t { Failed, NoRecord, Ready };
 
 // Loads the record and marks it changed before any byte of it changes.
-StoreStart StartStore(WorkArea& area) {
+// Inline: the first store of every record starts here.
+[[gnu::always_inline]] inline StoreStart StartStore(WorkArea& area) {
   if (!area.LoadRecord()) return StoreStart::Failed;
   // Past the last record there is nothing to change: the store is a no-op.
   if (!area.positioned()) return StoreStart::NoRecord;
@@ -119,20 +113,13 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
   return field != nullptr && PutField(*field, value);
 }
 
-// A field of a record in hand, read into a value of its own width, and a
-// text stored into a Character field of a changed record: nearly every read
-// and store. They touch nothing after the copy, so they keep nothing across
-// it; the rest is out of line.
+// A procedure's read or store has tested the common case inline before it
+// calls these (field_values.h), so the rest follows in the same call.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
-  if (bufferValid_ && IsTextOfCharacterWidth(field, out)) {
-    out.memo = false;
-    std::memcpy(out.text.data(), recordBytes_ + field.offset, field.length);
-    return true;
-  }
-  return getFieldLoading(field, out);
+  return GetCharacterInHand(*this, field, out) || getFieldLoading(field, out);
 }
 
-[[gnu::noinline]] bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
+bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
   if (!LoadRecord()) return false;
   if (field.kind == FieldKind::Memo) {
     out = Value::Text(ReadMemo(NumberOf(*this, field)), true);
@@ -143,16 +130,10 @@ bool WorkArea::GetField(const FieldDesc& field, Value& out) {
 }
 
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
-  if (recordChanged_ && field.kind == FieldKind::Character && value.isText()) {
-    // Such a store always succeeds, so the flag is settled first.
-    RewriteDeletionFlag(*this);
-    PutCharacterText(field, value.text, recordBytes_ + field.offset);
-    return true;
-  }
-  return putFieldStarting(field, value);
+  return PutCharacterInChanged(*this, field, value) || putFieldStarting(field, value);
 }
 
-[[gnu::noinline]] bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
+bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
   if (field.kind == FieldKind::Memo) return PutMemoValue(*this, NumberOf(*this, field), value);
 
   // A record already changed is loaded, positioned and marked.

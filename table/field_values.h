@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/value.h"
+#include "table/field_codec.h"
 #include "table/field_desc.h"
 #include "table/work_areas.h"
 
@@ -29,7 +30,9 @@ class FieldName {
     WorkArea* area = nullptr;
     const FieldDesc* field = nullptr;
   };
-  const Found& find() { return changesSeen_ == WorkAreaChanges() ? found_ : findAgain(); }
+  [[gnu::always_inline]] const Found& find() {
+    return changesSeen_ == WorkAreaChanges() ? found_ : findAgain();
+  }
 
  private:
   const Found& findAgain();
@@ -57,17 +60,46 @@ void StoreField(FieldName& name, const Value& value);
 void ReadNameRetrying(FieldName& name, Value& value);
 void StoreFieldRetrying(FieldName& name, const Value& value);
 
-// Inline, so that a read or store whose name finds its field costs the
-// procedure one call, into the work area.
-inline void ReadName(FieldName& name, Value& value) {
+// After a successful store the flag byte says only deleted or not; a 'D' or
+// 'E' (or anything else) is thereby normalised.
+inline void RewriteDeletionFlag(WorkArea& area) {
+  area.recordBuffer()[0] = area.deleted() ? '*' : ' ';
+}
+
+// The common cases of WorkArea::GetField and PutField, nearly every read and
+// store: a Character field of a record in hand read into a text of its
+// width, and a text stored into a Character field of a record already
+// changed. False, with nothing done, in any other case.
+[[gnu::always_inline]] inline bool GetCharacterInHand(const WorkArea& area,
+                                                      const FieldDesc& field, Value& out) {
+  return area.bufferValid() && DecodeCharacterOfWidth(field, area.recordBuffer() + field.offset, out);
+}
+[[gnu::always_inline]] inline bool PutCharacterInChanged(WorkArea& area, const FieldDesc& field,
+                                                         const Value& value) {
+  if (!area.recordChanged() || field.kind != FieldKind::Character || !value.isText()) return false;
+  // Such a store always succeeds, so the flag is settled first.
+  RewriteDeletionFlag(area);
+  PutCharacterText(field, value.text, area.recordBuffer() + field.offset);
+  return true;
+}
+
+// Inline into the procedure, so that a read or store of a name that finds
+// its field costs no call in the common cases.
+[[gnu::always_inline]] inline void ReadName(FieldName& name, Value& value) {
   const FieldName::Found& found = name.find();
-  if (found.field != nullptr && found.area->GetField(*found.field, value)) return;
+  if (found.field != nullptr && (GetCharacterInHand(*found.area, *found.field, value) ||
+                                 found.area->GetField(*found.field, value))) {
+    return;
+  }
   ReadNameRetrying(name, value);
 }
 
-inline void StoreField(FieldName& name, const Value& value) {
+[[gnu::always_inline]] inline void StoreField(FieldName& name, const Value& value) {
   const FieldName::Found& found = name.find();
-  if (found.field != nullptr && found.area->PutField(*found.field, value)) return;
+  if (found.field != nullptr && (PutCharacterInChanged(*found.area, *found.field, value) ||
+                                 found.area->PutField(*found.field, value))) {
+    return;
+  }
   StoreFieldRetrying(name, value);
 }
 

@@ -220,19 +220,23 @@ bool IsTrue(const std::optional<Value>& value) {
   return value && value->isLogical() && value->logical;
 }
 
-// The current area when it holds an open table; otherwise "Workarea not in
-// use" is raised for the operation (only a default answer is possible).
-WorkArea* AreaInUse(const char* operation) {
+WorkArea* OpenCurrentArea() {
   WorkArea* area = CurrentArea();
-  if (area != nullptr && area->isOpen()) return area;
+  return area != nullptr && area->isOpen() ? area : nullptr;
+}
+
+[[gnu::noinline]] WorkArea* RaiseNotInUse(const char* operation) {
   (void)raiseDbcmdError(dbcmd_errors::kWorkareaNotInUse, dbcmd_errors::kWorkareaNotInUseSub,
                         std::nullopt, operation);
   return nullptr;
 }
 
-WorkArea* OpenCurrentArea() {
-  WorkArea* area = CurrentArea();
-  return area != nullptr && area->isOpen() ? area : nullptr;
+// The current area when it holds an open table; otherwise "Workarea not in
+// use" is raised for the operation (only a default answer is possible).
+// Inline: the skip asks on every record.
+[[gnu::always_inline]] inline WorkArea* AreaInUse(const char* operation) {
+  WorkArea* area = OpenCurrentArea();
+  return area != nullptr ? area : RaiseNotInUse(operation);
 }
 
 }  // namespace
@@ -311,15 +315,20 @@ void DBGOTOP() {
   if (WorkArea* area = AreaInUse("DBGOTOP")) (void)area->GotoFirst();
 }
 
-void DBSKIP(const std::optional<Value>& count) {
+SkipCount::SkipCount(const std::optional<Value>& count) {
+  // A fractional count is taken toward zero.
+  const int64_t steps = count && count->isNumber() ? count->asInteger() : 1;
+  records = static_cast<int32_t>(std::clamp<int64_t>(steps, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
+}
+
+void DBSKIP(const std::optional<Value>& count) { DBSKIP(SkipCount(count)); }
+
+void DBSKIP(SkipCount count) {
   ProcFrame frame("DBSKIP");
   WorkArea* area = AreaInUse("DBSKIP");
   if (area == nullptr) return;
-  // A fractional count is taken toward zero.
-  int64_t steps = count && count->isNumber() ? count->asInteger() : 1;
-  steps = std::clamp<int64_t>(steps, std::numeric_limits<int32_t>::min(),
-                              std::numeric_limits<int32_t>::max());
-  (void)area->Skip(static_cast<int32_t>(steps));
+  (void)area->Skip(count.records);
 }
 
 bool EOF_() {

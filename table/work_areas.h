@@ -66,6 +66,15 @@ void DBUSEAREA(std::optional<Value> newArea, std::optional<Value> driver,
                std::optional<Value> codePage);
 void DBGOTOP();
 void DBSKIP(const std::optional<Value>& count = std::nullopt);
+// The records DBSKIP's argument asks for: 1 without one or for a value that
+// is not a number, a fraction taken toward zero, at most 32 bits.
+struct SkipCount {
+  explicit SkipCount(const std::optional<Value>& count);
+  int32_t records;
+};
+// The same by a count already taken from the argument: a procedure that
+// skips by a constant takes it once.
+void DBSKIP(SkipCount count);
 // EOF_, BOF, RECNO, RECCOUNT, LASTREC and NETERR only answer from the work
 // area's state and never reach the error handler, so they add no procedure
 // level; DELETED may read the record and does.
