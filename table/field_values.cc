@@ -120,9 +120,9 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
 }
 
 // A field of a record in hand, read into a value of its own width, and a
-// text stored into a Character field of a changed record: nearly every read
-// and store. They touch nothing after the copy, so they keep nothing across
-// it; the rest is out of line.
+// text stored into a Character field of a loaded record that may change:
+// nearly every read and store. They touch nothing after the copy, so they
+// keep nothing across it; the rest is out of line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
   if (bufferValid_ && IsTextOfCharacterWidth(field, out)) {
     out.memo = false;
@@ -143,7 +143,8 @@ bool WorkArea::GetField(const FieldDesc& field, Value& out) {
 }
 
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
-  if (recordChanged_ && field.kind == FieldKind::Character && value.isText()) {
+  if (field.kind == FieldKind::Character && value.isText() &&
+      (recordChanged_ || markLoadedRecordChanged())) {
     // Such a store always succeeds, so the flag is settled first.
     RewriteDeletionFlag(*this);
     PutCharacterText(field, value.text, recordBytes_ + field.offset);

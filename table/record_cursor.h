@@ -72,6 +72,14 @@ class RecordCursor {
   // Loading and changing the record (record_load.cc).
   [[nodiscard]] bool LoadRecord() { return bufferValid_ || loadRecord(); }
   [[nodiscard]] bool MarkRecordChanged();
+  // MarkRecordChanged where it cannot fail or raise: a loaded record of a
+  // table in exclusive use open for writing. False, with nothing changed,
+  // where MarkRecordChanged must decide.
+  bool markLoadedRecordChanged() {
+    if (!bufferValid_ || !positioned_ || table_.readOnly() || table_.shared()) return false;
+    recordChanged_ = true;
+    return true;
+  }
 
   // Exclusive use: writes the records held back in the read-ahead window
   // (record_window.h). True when nothing is held. If they cannot all be
