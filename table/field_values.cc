@@ -119,12 +119,14 @@ bool WorkArea::PutValue(int fieldNumber, const Value& value) {
   return field != nullptr && PutField(*field, value);
 }
 
-// A field of a record in hand, read into a value of its own width, and a
-// text stored into a Character field of a loaded record that may change:
-// nearly every read and store. They touch nothing after the copy, so they
-// keep nothing across it; the rest is out of line.
+// A Character field read into a value of its own width (the record loaded
+// first when the buffer does not hold it), and a text stored into a
+// Character field of a loaded record that may change: nearly every read and
+// store. They touch nothing after the copy, so they keep nothing across it;
+// the rest is out of line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
-  if (bufferValid_ && IsTextOfCharacterWidth(field, out)) {
+  if (IsTextOfCharacterWidth(field, out)) {
+    if (!LoadRecord()) return false;
     out.memo = false;
     std::memcpy(out.text.data(), recordBytes_ + field.offset, field.length);
     return true;

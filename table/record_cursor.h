@@ -146,6 +146,16 @@ class RecordCursor {
 
   // Loading (record_load.cc).
   [[nodiscard]] bool loadRecord();  // LoadRecord when the buffer is not valid
+  [[nodiscard]] bool loadRecordElsewhere();  // loadRecord beyond a window's next record
+  void takeFromWindow() {
+    if (window_.isHeld(recordNumber_)) {
+      copyHeldRecord();
+    } else {
+      recordBytes_ = window_.record(recordNumber_);
+    }
+  }
+  void copyHeldRecord();
+  void noteLoaded();  // the record's bytes are in the buffer
   [[nodiscard]] bool ReadRecordBytes();
   [[nodiscard]] bool readRecordAlone();  // from the file, not the window
   void BlankRecord();

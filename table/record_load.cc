@@ -14,6 +14,20 @@
 namespace vk {
 
 bool RecordCursor::loadRecord() {
+  // Record after record in a window: the window's own bytes are the record.
+  if (windowInUse_ && !eof_ && recordNumber_ <= table_.recordCount() &&
+      window_.holds(recordNumber_)) {
+    (void)window_.noteLoad(recordNumber_);
+    takeFromWindow();
+    noteLoaded();
+    return true;
+  }
+  return loadRecordElsewhere();
+}
+
+// Out of line, as it is taken once per window, on the blank record, and for
+// records read on their own.
+[[gnu::noinline]] bool RecordCursor::loadRecordElsewhere() {
   if (eof_) {
     bufferValid_ = true;
     return true;
@@ -33,12 +47,23 @@ bool RecordCursor::loadRecord() {
     }
   }
   if (!ReadRecordBytes()) return false;
+  noteLoaded();
+  return true;
+}
+
+void RecordCursor::noteLoaded() {
   positioned_ = true;
   bufferValid_ = true;
   const uint8_t flag = recordBytes_[0];
   encryptedMark_ = dbf::FlagHasEncryptedMark(flag);
   deleted_ = dbf::FlagMeansDeleted(flag);
-  return true;
+}
+
+// A record held back is copied, so that its held bytes stay as they were
+// written back while it changes again.
+[[gnu::noinline]] void RecordCursor::copyHeldRecord() {
+  std::memcpy(record_.data(), window_.record(recordNumber_), table_.recordLength());
+  useOwnRecordBytes();
 }
 
 bool RecordCursor::ReadRecordBytes() {
@@ -51,12 +76,7 @@ bool RecordCursor::ReadRecordBytes() {
       (void)window_.fill(recordNumber_, table_.recordCount());
     }
     if (window_.holds(recordNumber_)) {
-      if (window_.isHeld(recordNumber_)) {
-        std::memcpy(record_.data(), window_.record(recordNumber_), table_.recordLength());
-        useOwnRecordBytes();
-      } else {
-        recordBytes_ = window_.record(recordNumber_);
-      }
+      takeFromWindow();
       return true;
     }
   }
