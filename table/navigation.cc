@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/settings.h"
 #include "table/area_error.h"
 #include "table/dbf_format.h"
 #include "table/record_cursor.h"
@@ -69,7 +68,7 @@ bool RecordCursor::baseGotoLast() {
 bool RecordCursor::Skip(int32_t count) {
   top_ = false;
   bottom_ = false;
-  if (count == 0 || TheSettings().Deleted) return hiddenAwareSkip(count);
+  if (count == 0 || settings_.Deleted) return hiddenAwareSkip(count);
   if (!SkipPhysical(count)) return false;
   bool ok = true;
   if (count < 0 && bof_) {
@@ -122,7 +121,7 @@ bool RecordCursor::baseSkipPhysical(int32_t count) {
 }
 
 bool RecordCursor::SkipHidden(int direction) {
-  if (!TheSettings().Deleted) return true;
+  if (!settings_.Deleted) return true;
   while (!bof_ && !eof_) {
     if (!LoadRecord()) return false;
     if (!deleted_) break;

@@ -28,6 +28,7 @@
 
 #include "error/proc_chain.h"
 #include "fs/background_flush.h"
+#include "settings/settings.h"
 #include "table/drivers.h"
 #include "table/record_window.h"
 #include "table/table_file.h"
@@ -37,7 +38,7 @@ namespace vk {
 
 class RecordCursor {
  public:
-  explicit RecordCursor(const TableDriver& driver) : driver_(driver) {}
+  explicit RecordCursor(const TableDriver& driver) : driver_(driver), settings_(TheSettings()) {}
   RecordCursor(const RecordCursor&) = delete;
   RecordCursor& operator=(const RecordCursor&) = delete;
 
@@ -121,6 +122,8 @@ class RecordCursor {
   void afterLock();
 
   const TableDriver& driver_;
+  // The process's settings, looked up once: SET DELETED decides every skip.
+  const Settings& settings_;
   TableFile table_{driver_};
   TableLocks locks_{table_};
   // The record buffer: record_, or in exclusive use the window's own bytes of
