@@ -11,6 +11,7 @@
 #include <string>
 
 #include "table/field_desc.h"
+#include "base/short_copy.h"
 #include "base/value.h"
 
 namespace vk {
@@ -33,7 +34,7 @@ inline bool IsTextOfCharacterWidth(const FieldDesc& field, const Value& out) {
 }
 inline void DecodeField(const FieldDesc& field, const uint8_t* bytes, Value& out) {
   if (IsTextOfCharacterWidth(field, out)) {
-    std::memcpy(out.text.data(), bytes, field.length);
+    CopyShort(out.text.data(), bytes, field.length);
     out.memo = false;
     return;
   }
@@ -54,8 +55,8 @@ inline void PutCharacterText(const FieldDesc& field, const std::string& text, ui
   const std::size_t length = field.length;
   const std::size_t copied = std::min(text.size(), length);
   // Skipped when empty: a call costs more than the test.
-  if (copied != 0) std::memcpy(bytes, text.data(), copied);
-  if (copied != length) std::memset(bytes + copied, ' ', length - copied);
+  if (copied != 0) CopyShort(bytes, text.data(), copied);
+  if (copied != length) FillShort(bytes + copied, ' ', length - copied);
 }
 inline EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes) {
   if (field.kind != FieldKind::Character) return EncodeOtherKinds(field, value, bytes);

@@ -128,7 +128,7 @@ bool WorkArea::GetField(const FieldDesc& field, Value& out) {
   if (IsTextOfCharacterWidth(field, out)) {
     if (!LoadRecord()) return false;
     out.memo = false;
-    std::memcpy(out.text.data(), recordBytes_ + field.offset, field.length);
+    CopyShort(out.text.data(), recordBytes_ + field.offset, field.length);
     return true;
   }
   return getFieldLoading(field, out);
