@@ -169,6 +169,8 @@ class RecordCursor {
   [[nodiscard]] bool writeChangedRecord();
   [[nodiscard]] bool WriteRecordBytes();
   [[nodiscard]] bool holdBackRecord();  // the current record into the window
+  [[nodiscard]] bool holdBackStartingRun();
+  [[nodiscard]] bool writeRecordAtOnce();
   bool inHandOnFile() const;
 
   // Held records (held_records.cc).

@@ -30,12 +30,26 @@ bool RecordCursor::writeBackChanged() {
 // area left them.
 bool RecordCursor::writeChangedRecord() {
   if (windowInUse_ && window_.holds(recordNumber_)) return holdBackRecord();
+  return writeRecordAtOnce();
+}
+
+// Out of line, as a record in a window is held back instead.
+[[gnu::noinline]] bool RecordCursor::writeRecordAtOnce() {
   return WriteHeldRecords() && WriteRecordBytes();
 }
 
+// The records of a held run were written back under one chain of calls, so
+// that a failure found when they are written is raised as theirs.
 bool RecordCursor::holdBackRecord() {
-  // The records of a held run were written back under one chain of calls,
-  // so that a failure found when they are written is raised as theirs.
+  // Record after record: the next one joins the run under the same calls.
+  if (window_.hasHeld() && Procs().is(heldChain_) && window_.holdBack(recordNumber_, recordBytes_)) {
+    return true;
+  }
+  return holdBackStartingRun();
+}
+
+// Out of line, as it is taken once per run.
+[[gnu::noinline]] bool RecordCursor::holdBackStartingRun() {
   if (window_.hasHeld() && !Procs().is(heldChain_) && !WriteHeldRecords()) return false;
   if (!window_.holdBack(recordNumber_, recordBytes_)) {
     // Not next to the held run: that run goes first, then this record starts another.
