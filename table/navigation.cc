@@ -40,7 +40,7 @@ bool RecordCursor::GotoRecord(uint32_t recordNumber) {
 
 bool RecordCursor::GotoFirst() {
   // Index layer: no order is open, so only the write-back is its own.
-  if (driver_.has(DriverLayer::Index) && !WriteBack()) return false;
+  if (indexLayer_ && !WriteBack()) return false;
   return baseGotoFirst();
 }
 
@@ -52,7 +52,7 @@ bool RecordCursor::baseGotoFirst() {
 }
 
 bool RecordCursor::GotoLast() {
-  if (driver_.has(DriverLayer::Index) && !WriteBack()) return false;
+  if (indexLayer_ && !WriteBack()) return false;
   return baseGotoLast();
 }
 
@@ -101,7 +101,7 @@ bool RecordCursor::hiddenAwareSkip(int32_t count) {
 }
 
 bool RecordCursor::SkipPhysical(int32_t count) {
-  if (driver_.has(DriverLayer::Index) && !WriteBack()) return false;
+  if (indexLayer_ && !WriteBack()) return false;
   return baseSkipPhysical(count);
 }
 

@@ -38,7 +38,8 @@ namespace vk {
 
 class RecordCursor {
  public:
-  explicit RecordCursor(const TableDriver& driver) : driver_(driver), settings_(TheSettings()) {}
+  explicit RecordCursor(const TableDriver& driver)
+      : driver_(driver), indexLayer_(driver.has(DriverLayer::Index)), settings_(TheSettings()) {}
   RecordCursor(const RecordCursor&) = delete;
   RecordCursor& operator=(const RecordCursor&) = delete;
 
@@ -122,6 +123,9 @@ class RecordCursor {
   void afterLock();
 
   const TableDriver& driver_;
+  // Whether the driver stacks the index layer (DBFNTX), whose steps write
+  // the current record back before a move or close.
+  const bool indexLayer_;
   // The process's settings, looked up once: SET DELETED decides every skip.
   const Settings& settings_;
   TableFile table_{driver_};

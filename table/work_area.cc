@@ -147,7 +147,7 @@ bool WorkArea::openMemoLayer(const std::string& memoExtension) {
 bool WorkArea::Close() {
   // Index layer: the current record goes back first; if it cannot, the
   // table stays open and the layers below are not closed.
-  if (driver_.has(DriverLayer::Index) && !writeBackAll()) return false;
+  if (indexLayer_ && !writeBackAll()) return false;
   return closeBaseLayer();
 }
 
