@@ -65,12 +65,6 @@ bool PutMemoValue(WorkArea& area, int fieldNumber, const Value& value) {
   return true;
 }
 
-const FieldDesc* FieldAt(const WorkArea& area, int fieldNumber) {
-  const auto& fields = area.fields();
-  if (fieldNumber < 1 || static_cast<size_t>(fieldNumber) > fields.size()) return nullptr;
-  return &fields[static_cast<size_t>(fieldNumber) - 1];
-}
-
 bool ReadField(FieldName& name, Value& value) {
   const FieldName::Found& found = name.find();
   return found.field != nullptr && found.area->GetField(*found.field, value);
@@ -107,16 +101,6 @@ void StoreFieldRetrying(FieldName& name, const Value& value) {
     if (launchError(error) != ErrorAction::Retry) return;
     if (StoreOnce(name, value)) return;
   }
-}
-
-bool WorkArea::GetValue(int fieldNumber, Value& out) {
-  const FieldDesc* field = FieldAt(*this, fieldNumber);
-  return field != nullptr && GetField(*field, out);
-}
-
-bool WorkArea::PutValue(int fieldNumber, const Value& value) {
-  const FieldDesc* field = FieldAt(*this, fieldNumber);
-  return field != nullptr && PutField(*field, value);
 }
 
 // A Character field read into a value of its own width (the record loaded

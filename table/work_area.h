@@ -73,10 +73,8 @@ class WorkArea : public RecordCursor {
   const std::vector<FieldDesc>& fields() const { return table_.fields(); }
   int fieldNumber(std::string_view name) const { return table_.fieldNumber(name); }
 
-  // Field values (defined by the field-values library).
-  [[nodiscard]] bool GetValue(int fieldNumber, Value& out);
-  [[nodiscard]] bool PutValue(int fieldNumber, const Value& value);
-  // The same for a field of fields(), its descriptor found once (FieldName).
+  // Field values of a field of fields(), its descriptor found once
+  // (FieldName); defined by the field-values library.
   [[nodiscard]] bool GetField(const FieldDesc& field, Value& out);
   [[nodiscard]] bool PutField(const FieldDesc& field, const Value& value);
 
