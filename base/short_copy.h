@@ -11,19 +11,17 @@ namespace vk {
 
 namespace short_copy {
 
-// The first and last `kSize` bytes, both read before either is written.
+// The first and last `kSize` bytes: the two moves overlap in `to` where the
+// count is less than twice the size, and write the same bytes there.
 template <std::size_t kSize>
 inline void MoveEnds(unsigned char* out, const unsigned char* in, std::size_t count) {
-  unsigned char head[kSize];
-  unsigned char tail[kSize];
-  std::memcpy(head, in, kSize);
-  std::memcpy(tail, in + count - kSize, kSize);
-  std::memcpy(out, head, kSize);
-  std::memcpy(out + count - kSize, tail, kSize);
+  std::memcpy(out, in, kSize);
+  std::memcpy(out + count - kSize, in + count - kSize, kSize);
 }
 
 }  // namespace short_copy
 
+// As memcpy: `to` and `from` do not overlap.
 inline void CopyShort(void* to, const void* from, std::size_t count) {
   auto* out = static_cast<unsigned char*>(to);
   const auto* in = static_cast<const unsigned char*>(from);
