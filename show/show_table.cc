@@ -73,12 +73,12 @@ std::optional<CodePageFile> CodePageFileOf(const std::string& tableFile) {
 
 TableFacts FactsOf(WorkArea& area, std::optional<int> askedCodePage) {
   TableFacts facts;
-  facts.tableFile = area.tableFileName();
-  if (area.hasMemoFile()) facts.memoFile = area.memoFileName();
-  facts.version = area.versionByte();
+  facts.tableFile = area.table().name();
+  if (area.table().hasMemoFile()) facts.memoFile = area.memoFileName();
+  facts.version = area.table().versionByte();
   facts.recordCount = area.recordCount();
-  facts.headerLength = area.headerLength();
-  facts.recordLength = area.recordLength();
+  facts.headerLength = area.table().headerLength();
+  facts.recordLength = area.table().recordLength();
   facts.fields = area.fields();
   AddStoredHeader(facts.tableFile, facts);
   const std::optional<CodePageFile> codePageFile =
@@ -174,7 +174,7 @@ int ShowTable(const ShowOptions& options, const int& errors, std::ostream& out, 
 
   const Columns columns = ChooseColumns(*area, options.fields);
   if (!columns.missing.empty()) {
-    err << "veskaro-show: " << area->tableFileName() << " has no field " << columns.missing
+    err << "veskaro-show: " << area->table().name() << " has no field " << columns.missing
         << " (its fields: " << FieldNamesOf(*area) << ")\n";
     return kExitUsage;
   }

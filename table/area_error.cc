@@ -18,9 +18,19 @@ Error MakeAreaError(uint16_t genCode, uint16_t subCode, std::string fileName, ui
 }
 
 ErrorAction raiseAreaError(WorkArea& area, Error& error) {
+  return raiseAreaError(area.driver(), error);
+}
+
+ErrorAction raiseAreaError(const TableDriver& driver, Error& error) {
   error.Severity = kSeverityError;
-  error.SubSystem = area.driverName();
+  error.SubSystem = driver.name;
   return launchError(error);
+}
+
+bool raiseFileWriteError(const TableDriver& driver, const std::string& name, uint16_t code) {
+  Error error = MakeAreaError(area_errors::kWriteError, area_errors::kWriteErrorSub, name, code, 0);
+  (void)raiseAreaError(driver, error);
+  return false;
 }
 
 }  // namespace vk

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "error/error.h"
+#include "table/drivers.h"
 
 namespace vk {
 
@@ -19,6 +20,12 @@ Error MakeAreaError(uint16_t genCode, uint16_t subCode, std::string fileName, ui
 // The table drivers' way to raise: Severity 2 and SubSystem = the area's
 // driver name, then the launch. The caller fills codes, file name and flags.
 ErrorAction raiseAreaError(WorkArea& area, Error& error);
+ErrorAction raiseAreaError(const TableDriver& driver, Error& error);
+
+// The write error of one of the area's files, naming it with the system's
+// code (0 for a write cut short): a full disk and a failing device must not
+// look alike. Always false.
+bool raiseFileWriteError(const TableDriver& driver, const std::string& name, uint16_t code);
 
 // General codes and subcodes of the table layers.
 namespace area_errors {

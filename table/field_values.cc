@@ -59,12 +59,6 @@ bool PutMemoValue(WorkArea& area, int fieldNumber, const Value& value) {
   return true;
 }
 
-const FieldDesc* FieldAt(const WorkArea& area, int fieldNumber) {
-  const auto& fields = area.fields();
-  if (fieldNumber < 1 || static_cast<size_t>(fieldNumber) > fields.size()) return nullptr;
-  return &fields[static_cast<size_t>(fieldNumber) - 1];
-}
-
 bool ReadField(FieldName& name, Value& value) {
   const FieldName::Found& found = name.find();
   return found.field != nullptr && found.area->GetField(*found.field, value);
@@ -103,20 +97,14 @@ void StoreFieldRetrying(FieldName& name, const Value& value) {
   }
 }
 
-bool WorkArea::GetValue(int fieldNumber, Value& out) {
-  const FieldDesc* field = FieldAt(*this, fieldNumber);
-  return field != nullptr && GetField(*field, out);
-}
-
-bool WorkArea::PutValue(int fieldNumber, const Value& value) {
-  const FieldDesc* field = FieldAt(*this, fieldNumber);
-  return field != nullptr && PutField(*field, value);
-}
-
 // A procedure's read or store has tested the common case inline before it
-// calls these (field_values.h), so the rest follows in the same call.
+// calls these (field_values.h); the next most common, a record's first read
+// and first store, follow here on the same short path, and the rest out of
+// line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
-  return GetCharacterInHand(*this, field, out) || getFieldLoading(field, out);
+  if (!LoadRecord()) return false;
+  return DecodeCharacterOfWidth(field, recordBytes_ + field.offset, out) ||
+         getFieldLoading(field, out);
 }
 
 bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
@@ -130,6 +118,11 @@ bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
 }
 
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
+  // A text into a Character field of a loaded record in exclusive use is
+  // marked changed here, and is then the common case too.
+  if (!recordChanged_ && field.kind == FieldKind::Character && value.isText()) {
+    (void)markLoadedRecordChanged();
+  }
   return PutCharacterInChanged(*this, field, value) || putFieldStarting(field, value);
 }
 

@@ -1,8 +1,8 @@
 // Field values at the name level: how the procedure reads a plain name and
 // stores into a named field of the current work area.
 //
-// The field-number level, WorkArea::GetValue and WorkArea::PutValue (declared
-// in table/work_area.h), is defined in field_values.cc beside these.
+// The field level, WorkArea::GetField and WorkArea::PutField (declared in
+// table/work_area.h), is defined in field_values.cc beside these.
 #pragma once
 
 #include <cstdint>

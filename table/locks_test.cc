@@ -60,7 +60,7 @@ TEST_F(SharedUse, RecordAndFileLocksKeepTheOtherProcessOut) {
     DbfBuilder("V C 3").record({"r1"}).record({"r2"}).record({"r3"}).writeTo(Path("zo.dbf"));
     Use("zo", Value::Logical(true));
     WorkArea& area = *Area();
-    ASSERT_TRUE(area.shared());
+    ASSERT_TRUE(area.table().shared());
     ASSERT_TRUE(area.LockRecord(1, false));
 
     EXPECT_EQ(InChild([&] {
@@ -75,7 +75,7 @@ TEST_F(SharedUse, RecordAndFileLocksKeepTheOtherProcessOut) {
               "nyn");
 
     area.UnlockAll();
-    EXPECT_TRUE(area.lockedRecords().empty());
+    EXPECT_TRUE(area.locks().lockedRecords().empty());
     EXPECT_EQ(InChild([&] {
                 WorkArea* other = OpenInChild();
                 if (other == nullptr) return std::string("not open");
@@ -87,7 +87,7 @@ TEST_F(SharedUse, RecordAndFileLocksKeepTheOtherProcessOut) {
               "yy");
 
     ASSERT_TRUE(area.LockFile());
-    EXPECT_TRUE(area.fileLocked());
+    EXPECT_TRUE(area.locks().fileLocked());
     EXPECT_TRUE(area.LockRecord(2, false));  // the file lock covers it
     EXPECT_EQ(InChild([&] {
                 WorkArea* other = OpenInChild();
@@ -106,11 +106,11 @@ TEST_F(SharedUse, LocksThatAddRecordsKeepTheOthers) {
   WorkArea& area = *Area();
   ASSERT_TRUE(area.LockRecord(1, true));
   ASSERT_TRUE(area.LockRecord(3, true));
-  EXPECT_EQ(area.lockedRecords(), (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(area.locks().lockedRecords(), (std::vector<uint32_t>{1, 3}));
   ASSERT_TRUE(area.LockRecord(2, false));
-  EXPECT_EQ(area.lockedRecords(), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(area.locks().lockedRecords(), (std::vector<uint32_t>{2}));
   area.UnlockRecord(2);
-  EXPECT_TRUE(area.lockedRecords().empty());
+  EXPECT_TRUE(area.locks().lockedRecords().empty());
 }
 
 TEST_F(SharedUse, ChangesNeedALockAndTheCountFollowsTheFile) {
@@ -155,17 +155,17 @@ TEST_F(SharedUse, ExclusiveUseNeverTouchesLocks) {
   DbfBuilder("V C 3").record({"r1"}).writeTo(Path("zo.dbf"));
   Use("zo");
   WorkArea& area = *Area();
-  EXPECT_FALSE(area.shared());
+  EXPECT_FALSE(area.table().shared());
   EXPECT_TRUE(area.LockRecord(1, false));
   EXPECT_TRUE(area.LockFile());
-  EXPECT_TRUE(area.lockedRecords().empty());
-  EXPECT_FALSE(area.fileLocked());
+  EXPECT_TRUE(area.locks().lockedRecords().empty());
+  EXPECT_FALSE(area.locks().fileLocked());
   // Shared use asked for, but the share override makes it exclusive.
   CloseAllWorkAreas();
   TheSettings().ShareOverride = 2;
   Use("zo", Value::Logical(true));
   ASSERT_NE(Area(), nullptr);
-  EXPECT_FALSE(Area()->shared());
+  EXPECT_FALSE(Area()->table().shared());
 }
 
 }  // namespace

@@ -2,36 +2,31 @@
 //
 // The index layer's go-first, go-last and physical skip write the current
 // record back and hand over to the base layer; the rest is the base layer's.
-// Every go-to writes a changed record back first (record_buffer.cc), so a
+// Every go-to writes a changed record back first (write_back.cc), so a
 // record is written once when the area leaves it, and a record only read is
 // never written.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/settings.h"
 #include "table/area_error.h"
 #include "table/dbf_format.h"
-#include "table/work_area.h"
+#include "table/record_cursor.h"
 
 namespace vk {
 
-void WorkArea::recountIfShared() {
-  if (shared_) recordCount_ = ComputeRecordCount();
-}
-
-bool WorkArea::GotoRecord(uint32_t recordNumber) {
+bool RecordCursor::GotoRecord(uint32_t recordNumber) {
   if (!WriteBack()) return false;
   if (!window_.holds(recordNumber) && !leaveWindow(recordNumber)) return false;
-  if (shared_ && recordNumber > recordCount_) recordCount_ = ComputeRecordCount();
-  if (recordNumber >= 1 && recordNumber <= recordCount_) {
+  if (table_.shared() && recordNumber > table_.recordCount()) table_.recount();
+  if (recordNumber >= 1 && recordNumber <= table_.recordCount()) {
     recordNumber_ = recordNumber;
     bufferValid_ = false;
     eof_ = false;
     bof_ = false;
     positioned_ = true;
   } else {
-    recordNumber_ = recordCount_ + 1;
+    recordNumber_ = table_.recordCount() + 1;
     bufferValid_ = true;
     eof_ = true;
     bof_ = true;
@@ -43,37 +38,37 @@ bool WorkArea::GotoRecord(uint32_t recordNumber) {
   return true;
 }
 
-bool WorkArea::GotoFirst() {
+bool RecordCursor::GotoFirst() {
   // Index layer: no order is open, so only the write-back is its own.
-  if (driver_.has(DriverLayer::Index) && !WriteBack()) return false;
+  if (indexLayer_ && !WriteBack()) return false;
   return baseGotoFirst();
 }
 
-bool WorkArea::baseGotoFirst() {
+bool RecordCursor::baseGotoFirst() {
   top_ = true;
   bottom_ = false;
   if (!GotoRecord(1)) return false;
   return SkipHidden(+1);
 }
 
-bool WorkArea::GotoLast() {
-  if (driver_.has(DriverLayer::Index) && !WriteBack()) return false;
+bool RecordCursor::GotoLast() {
+  if (indexLayer_ && !WriteBack()) return false;
   return baseGotoLast();
 }
 
-bool WorkArea::baseGotoLast() {
+bool RecordCursor::baseGotoLast() {
   if (!WriteBack()) return false;
-  recountIfShared();
+  table_.recountIfShared();
   top_ = false;
   bottom_ = true;
-  if (!GotoRecord(recordCount_)) return false;
+  if (!GotoRecord(table_.recordCount())) return false;
   return SkipHidden(-1);
 }
 
-bool WorkArea::Skip(int32_t count) {
+bool RecordCursor::Skip(int32_t count) {
   top_ = false;
   bottom_ = false;
-  if (count == 0 || TheSettings().Deleted) return hiddenAwareSkip(count);
+  if (count == 0 || settings_.Deleted) return hiddenAwareSkip(count);
   if (!SkipPhysical(count)) return false;
   bool ok = true;
   if (count < 0 && bof_) {
@@ -89,7 +84,7 @@ bool WorkArea::Skip(int32_t count) {
   return ok;
 }
 
-bool WorkArea::hiddenAwareSkip(int32_t count) {
+bool RecordCursor::hiddenAwareSkip(int32_t count) {
   if (count == 0) return SkipPhysical(0);
   const int direction = count > 0 ? +1 : -1;
   const int64_t steps = std::llabs(static_cast<int64_t>(count));
@@ -105,12 +100,12 @@ bool WorkArea::hiddenAwareSkip(int32_t count) {
   return true;
 }
 
-bool WorkArea::SkipPhysical(int32_t count) {
-  if (driver_.has(DriverLayer::Index) && !WriteBack()) return false;
+bool RecordCursor::SkipPhysical(int32_t count) {
+  if (indexLayer_ && !WriteBack()) return false;
   return baseSkipPhysical(count);
 }
 
-bool WorkArea::baseSkipPhysical(int32_t count) {
+bool RecordCursor::baseSkipPhysical(int32_t count) {
   if (count != 0) {
     // Unsigned on purpose: a move below record 1 wraps past the count and
     // lands on the blank record.
@@ -125,8 +120,8 @@ bool WorkArea::baseSkipPhysical(int32_t count) {
   return true;
 }
 
-bool WorkArea::SkipHidden(int direction) {
-  if (!TheSettings().Deleted) return true;
+bool RecordCursor::SkipHidden(int direction) {
+  if (!settings_.Deleted) return true;
   while (!bof_ && !eof_) {
     if (!LoadRecord()) return false;
     if (!deleted_) break;
@@ -141,11 +136,11 @@ bool WorkArea::SkipHidden(int direction) {
   return true;
 }
 
-bool WorkArea::Delete() { return setDeleted(true); }
+bool RecordCursor::Delete() { return setDeleted(true); }
 
-bool WorkArea::Recall() { return setDeleted(false); }
+bool RecordCursor::Recall() { return setDeleted(false); }
 
-bool WorkArea::setDeleted(bool deleted) {
+bool RecordCursor::setDeleted(bool deleted) {
   if (!LoadRecord()) return false;
   if (!positioned_) return true;
   if (!recordChanged_ && !MarkRecordChanged()) return false;
@@ -158,20 +153,20 @@ bool WorkArea::setDeleted(bool deleted) {
   return true;
 }
 
-bool WorkArea::Append() {
-  if (readOnly_) {
+bool RecordCursor::Append() {
+  if (table_.readOnly()) {
     Error error = MakeAreaError(area_errors::kWriteNotAllowed, area_errors::kWriteNotAllowedSub,
                                 "", 0, 0);
-    (void)raiseAreaError(*this, error);
+    (void)raiseAreaError(driver_, error);
     return false;
   }
   if (!WriteBack()) return false;
-  if (shared_) {
-    if (!lockHeader()) return false;
-    recordCount_ = ComputeRecordCount();
+  if (table_.shared()) {
+    if (!locks_.lockHeader()) return false;
+    table_.recount();
   }
-  ++recordCount_;
-  recordNumber_ = recordCount_;
+  table_.addRecord();
+  recordNumber_ = table_.recordCount();
   BlankRecord();
   positioned_ = true;
   bufferValid_ = true;
@@ -181,12 +176,12 @@ bool WorkArea::Append() {
   encryptedMark_ = false;
   appending_ = true;
   recordChanged_ = true;
-  if (!shared_) return true;
+  if (!table_.shared()) return true;
   // In shared use the new record goes to the file at once, so that other
   // processes count it, while the header lock keeps them from appending too.
-  if (lockRange(lockLayout().record(recordNumber_))) lockedRecords_.push_back(recordNumber_);
+  (void)locks_.lockRecord(recordNumber_);
   const bool written = WriteBack();
-  unlockHeader();
+  locks_.unlockHeader();
   return written;
 }
 

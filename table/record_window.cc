@@ -40,12 +40,6 @@ void RecordWindow::detach() {
   lastLoad_ = run_ = 0;
 }
 
-bool RecordWindow::noteLoad(uint32_t recordNumber) {
-  run_ = lastLoad_ != 0 && recordNumber == lastLoad_ + 1 ? run_ + 1 : 0;
-  lastLoad_ = recordNumber;
-  return run_ >= kRunBeforeReadAhead;
-}
-
 uint32_t RecordWindow::capacity() const {
   return static_cast<uint32_t>(std::max<std::size_t>(1, kBytes / recordLength_));
 }
@@ -90,16 +84,6 @@ void RecordWindow::startReadAhead(uint32_t lastRecord) {
 
 void RecordWindow::forgetReadAhead() {
   if (reader_.busy()) (void)reader_.finish();
-}
-
-bool RecordWindow::holdBack(uint32_t recordNumber, const uint8_t* bytes) {
-  if (!holds(recordNumber)) return false;
-  if (hasHeld() && (recordNumber < heldFirst_ || recordNumber > heldEnd_)) return false;
-  uint8_t* kept = bytes_.data() + static_cast<std::size_t>(recordNumber - first_) * recordLength_;
-  if (kept != bytes) std::memcpy(kept, bytes, recordLength_);  // else changed in place
-  if (!hasHeld()) heldFirst_ = recordNumber;
-  heldEnd_ = std::max(heldEnd_, recordNumber + 1);
-  return true;
 }
 
 bool RecordWindow::writeHeld() { return writeHeldRecords(heldEnd_ - heldFirst_); }

@@ -33,8 +33,10 @@
 // before, under way or failed and not yet finished.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fs/background_read.h"
@@ -67,7 +69,11 @@ class RecordWindow {
 
   // Counts loads one after the other; true when the load of `recordNumber`
   // continues a run long enough to read ahead.
-  bool noteLoad(uint32_t recordNumber);
+  bool noteLoad(uint32_t recordNumber) {
+    run_ = lastLoad_ != 0 && recordNumber == lastLoad_ + 1 ? run_ + 1 : 0;
+    lastLoad_ = recordNumber;
+    return run_ >= kRunBeforeReadAhead;
+  }
 
   bool holds(uint32_t recordNumber) const {
     return recordNumber >= first_ && recordNumber - first_ < count_;
@@ -98,7 +104,15 @@ class RecordWindow {
   // Keeps the record's bytes as written back (they may be the window's own,
   // changed in place). False when the window does not hold the record or it
   // does not join the held run; nothing changes then.
-  [[nodiscard]] bool holdBack(uint32_t recordNumber, const uint8_t* bytes);
+  [[nodiscard]] bool holdBack(uint32_t recordNumber, const uint8_t* bytes) {
+    if (!holds(recordNumber)) return false;
+    if (hasHeld() && (recordNumber < heldFirst_ || recordNumber > heldEnd_)) return false;
+    uint8_t* kept = record(recordNumber);
+    if (kept != bytes) std::memcpy(kept, bytes, recordLength_);  // else changed in place
+    if (!hasHeld()) heldFirst_ = recordNumber;
+    heldEnd_ = std::max(heldEnd_, recordNumber + 1);
+    return true;
+  }
 
   bool hasHeld() const { return heldEnd_ > heldFirst_; }
   uint64_t heldBytes() const { return uint64_t{heldEnd_ - heldFirst_} * recordLength_; }

@@ -165,7 +165,7 @@ TEST_F(RecordWindowTest, AnyWalkReadsAndLeavesWhatRecordByRecordWould) {
       ASSERT_TRUE(Area()->LoadRecord());
       const char* bytes = reinterpret_cast<const char*>(Area()->recordBuffer());
       loaded[shared].push_back(std::to_string(ops::RECNO()) + ":" +
-                               std::string(bytes, Area()->recordLength()));
+                               std::string(bytes, Area()->table().recordLength()));
       if (s.store) Store("s" + std::to_string(step));
     }
     CloseAllWorkAreas();
@@ -264,7 +264,7 @@ TEST_F(RecordWindowTest, AFailedJoinedWriteFailsAsTheFirstRecordThatCannotBeWrit
       return Value::Logical(false);
     })});
     Use("zo");
-    const std::string tableName = Area()->tableFileName();
+    const std::string tableName = Area()->table().name();
     ChangeAndSkip(records - 1);
     Store(Changed(records));
     FaultFileSystem faults(platform::Files());

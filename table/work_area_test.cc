@@ -51,9 +51,9 @@ TEST_F(Opening, OpensTheTableOnItsFirstRecord) {
   EXPECT_EQ(area->number(), 1);
   EXPECT_EQ(area->alias(), "ZO");
   EXPECT_EQ(area->driverName(), "DBFNTX");
-  EXPECT_EQ(area->tableFileName(), Path("zo.dbf"));
-  EXPECT_FALSE(area->shared());
-  EXPECT_FALSE(area->readOnly());
+  EXPECT_EQ(area->table().name(), Path("zo.dbf"));
+  EXPECT_FALSE(area->table().shared());
+  EXPECT_FALSE(area->table().readOnly());
   EXPECT_EQ(area->fieldNumber("KOMU"), 1);
   EXPECT_EQ(area->fieldNumber("AUTO"), 0);
   EXPECT_EQ(ops::RECNO(), 1u);
@@ -180,7 +180,7 @@ TEST_F(Opening, MissingMemoFileFailsTheOpenAndClosesTheTable) {
   Use("zo");
   EXPECT_EQ(answers, 1);
   ASSERT_NE(Area(), nullptr);
-  EXPECT_TRUE(Area()->hasMemoFile());
+  EXPECT_TRUE(Area()->table().hasMemoFile());
   EXPECT_EQ(Area()->memoFileName(), Path("zo.dbt"));
 }
 
@@ -285,11 +285,11 @@ TEST_F(Opening, NamesGetTheTableExtensionOnlyWhenTheyHaveNone) {
   SmallTable().writeTo(Path("zo.txt"));
   Use("data/zo");
   ASSERT_NE(Area(), nullptr);
-  EXPECT_EQ(Area()->tableFileName(), Path("data/zo.dbf"));
+  EXPECT_EQ(Area()->table().name(), Path("data/zo.dbf"));
   EXPECT_EQ(Area()->alias(), "ZO");
   Use("zo.txt");
   ASSERT_NE(Area(), nullptr);
-  EXPECT_EQ(Area()->tableFileName(), Path("zo.txt"));
+  EXPECT_EQ(Area()->table().name(), Path("zo.txt"));
   // The driver name is upper-cased; the base driver opens tables too.
   ops::DBUSEAREA(Value::Logical(false), Value::Text("dbf"), Value::Text(Path("zo.txt")),
                  Value::Text("other "), std::nullopt, std::nullopt, std::nullopt);
@@ -365,7 +365,7 @@ TEST_F(Opening, ReadOnlyTablesRefuseChanges) {
   ScriptedHandler handler({HandlerAnswer::Quit()});
   Use("zo", std::nullopt, Value::Logical(true));
   ASSERT_NE(Area(), nullptr);
-  EXPECT_TRUE(Area()->readOnly());
+  EXPECT_TRUE(Area()->table().readOnly());
   ASSERT_TRUE(Area()->LoadRecord());
   EXPECT_THROW((void)Area()->MarkRecordChanged(), QuitUnwind);
   ASSERT_EQ(handler.seen().size(), 1u);

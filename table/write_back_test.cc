@@ -125,7 +125,7 @@ TEST_F(WriteBack, AFailedWriteStaysOnTheChangedRecord) {
   faults_.shortenCall({FileOp::WriteAt}, 1, 2);
   EXPECT_THROW(ops::DBSKIP(), QuitUnwind);
   ASSERT_EQ(handler.seen().size(), 1u);
-  ExpectWriteBackError(handler.seen()[0], Area()->tableFileName(), 0);
+  ExpectWriteBackError(handler.seen()[0], Area()->table().name(), 0);
   EXPECT_EQ(ops::RECNO(), 1u);
   EXPECT_TRUE(Area()->recordChanged());
   TheRunState().reset();
@@ -293,7 +293,7 @@ TEST_F(WriteBack, AFlushThatFailedInTheBackgroundIsReportedAtClose) {
     if (c.failBackgroundFlush) faults_.failCall({FileOp::Flush}, 1, win32::kDiskFull);
     const std::string changed(254, 'z');
     for (ops::DBGOTOP(); !ops::EOF_(); ops::DBSKIP()) Store(changed);
-    const std::string tableName = Area()->tableFileName();
+    const std::string tableName = Area()->table().name();
     if (c.failBackgroundFlush) {
       EXPECT_THROW(CloseAllWorkAreas(), QuitUnwind);
       TheRunState().reset();

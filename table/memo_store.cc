@@ -3,16 +3,20 @@
 // Block 0 is the memo header; its first four bytes hold the next free block.
 // A text starts at the first byte of its block and ends at the first 0x1A.
 // Blocks no record refers to any more are never reused: the file only grows.
+#include "table/memo_store.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "error/launch.h"
 #include "table/area_error.h"
 #include "table/dbf_format.h"
-#include "table/work_area.h"
+#include "table/file_open.h"
+#include "table/memo_field.h"
 
 namespace vk {
 
@@ -20,8 +24,6 @@ namespace {
 
 constexpr uint8_t kTextEnd = dbf::kEndOfFile;
 constexpr char kTextEndChar = static_cast<char>(kTextEnd);
-constexpr std::size_t kBinaryBlockField = 4;
-constexpr std::size_t kDigitsBlockField = 10;
 // A text shorter than this fits in its block with its terminator, so it may
 // be rewritten where it is.
 constexpr std::size_t kInPlaceLimit = kMemoBlockSize - 1;
@@ -45,18 +47,6 @@ uint64_t BlocksTaken(std::size_t length) {
 
 uint64_t BlockOffset(uint32_t block) { return static_cast<uint64_t>(block) * kMemoBlockSize; }
 
-// The memo header names the next free block in 32 bits, so a memo file ends
-// by block 0xFFFFFFFF, a little under 2 TiB (the engine appends no text that
-// would pass it): a field that names that block or a later one names no text.
-constexpr uint64_t kBlockLimit = std::numeric_limits<uint32_t>::max();
-
-// Whether the block number can be written into the field.
-bool BlockFits(const FieldDesc& field, uint32_t block) {
-  if (field.length == kBinaryBlockField) return true;
-  const std::size_t width = std::min<std::size_t>(field.length, kDigitsBlockField);
-  return std::to_string(block).size() <= width;
-}
-
 // Whether a read that moved fewer bytes than asked failed: refused, or cut
 // short before the end of the file, which would cut a text without a word.
 bool ReadCutShort(FileHandle file, uint64_t offset, uint32_t got) {
@@ -71,19 +61,20 @@ bool ReadCutShort(FileHandle file, uint64_t offset, uint32_t got) {
 class MemoLock {
  public:
   MemoLock(FileHandle memoFile, bool shared, uint16_t mode)
-      : memoFile_(memoFile), held_(shared && FileLockLarge(memoFile, 0, 1, mode | kLockWait)) {}
+      : file_(memoFile), held_(shared && FileLockLarge(memoFile, 0, 1, mode | kLockWait)) {}
   ~MemoLock() {
-    if (held_) (void)FileLockLarge(memoFile_, 0, 1, kUnlock);
+    if (held_) (void)FileLockLarge(file_, 0, 1, kUnlock);
   }
   MemoLock(const MemoLock&) = delete;
   MemoLock& operator=(const MemoLock&) = delete;
 
  private:
-  FileHandle memoFile_;
+  FileHandle file_;
   bool held_;
 };
 
-bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
+bool MemoStore::open(const std::string& name, uint16_t openMode, bool shared) {
+  shared_ = shared;
   // Every failure is raised, and without the system's code: the default
   // handler answers a file in use quietly, which suits a table another
   // program holds but would hide why a table that is there cannot be used.
@@ -92,13 +83,22 @@ bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
   // every text as empty, for the run to store the empty texts back, or would
   // take the texts written into it.
   std::string resolved;
-  const FileHandle handle = openRetrying(name, openMode, reported, true, resolved);
+  const FileHandle handle = OpenRetrying(driver_, name, openMode, reported, true, resolved);
   if (handle == kNoFile) return false;
-  memoFile_ = handle;
-  memoFileName_ = resolved;
-  memoSizeKnown_ = false;
-  memoAhead_.attach(handle);
+  file_ = handle;
+  name_ = resolved;
+  sizeKnown_ = false;
+  ahead_.attach(handle);
   return memoFileOfThisFormat();
+}
+
+uint16_t MemoStore::close() {
+  FileClose(file_);
+  const uint16_t code = LastFileError();
+  file_ = kNoFile;
+  sizeKnown_ = false;
+  ahead_.detach();
+  return code;
 }
 
 // A FoxPro memo file (.fpt) keeps its block size in header bytes 6-7, and its
@@ -106,116 +106,75 @@ bool WorkArea::OpenMemoFile(const std::string& name, uint16_t openMode) {
 // blocks lie elsewhere and its texts would read as empty, for the run to
 // store them back empty. It is refused before anything is read or written.
 // A memo file of this format leaves those bytes 0.
-bool WorkArea::memoFileOfThisFormat() {
+bool MemoStore::memoFileOfThisFormat() {
   constexpr std::size_t kBlockSizeAt = 6;
   Error corruption;
   bool raised = false;
   for (;;) {
     uint8_t header[8] = {};
-    const uint32_t got = FileReadAt(memoFile_, header, sizeof header, 0);
+    const uint32_t got = FileReadAt(file_, header, sizeof header, 0);
     if (got < sizeof header || (header[kBlockSizeAt] == 0 && header[kBlockSizeAt + 1] == 0)) {
       return true;
     }
     if (!raised) {
       corruption = MakeAreaError(area_errors::kCorruption, area_errors::kCorruptionSub,
-                                 memoFileName_, 0, kCanRetry | kCanDefault);
+                                 name_, 0, kCanRetry | kCanDefault);
       raised = true;
     }
-    if (raiseAreaError(*this, corruption) != ErrorAction::Retry) return false;
+    if (raiseAreaError(driver_, corruption) != ErrorAction::Retry) return false;
   }
-}
-
-uint64_t WorkArea::memoBlockOf(int fieldNumber) const {
-  const FieldDesc& field = fields_[fieldNumber - 1];
-  const uint8_t* bytes = recordBuffer() + field.offset;
-  if (field.length == kBinaryBlockField) return dbf::ReadLE32(bytes);
-  // Every digit counts, wherever it stands; blanks and other bytes are skipped.
-  // Ten digits may say more than 32 bits hold, which must not wrap round to
-  // another text's block.
-  uint64_t block = 0;
-  const std::size_t width = std::min<std::size_t>(field.length, kDigitsBlockField);
-  for (std::size_t i = 0; i < width; ++i) {
-    if (bytes[i] >= '0' && bytes[i] <= '9') block = block * 10 + (bytes[i] - '0');
-  }
-  return block;
-}
-
-std::optional<uint32_t> WorkArea::memoReference(int fieldNumber) {
-  const uint64_t block = memoBlockOf(fieldNumber);
-  if (block < kBlockLimit) return static_cast<uint32_t>(block);
-  // Only Quit: read as empty, the text would be stored empty in its place.
-  Error error = MakeAreaError(area_errors::kCorruption, area_errors::kCorruptionSub, tableFileName_,
-                              0, 0);
-  (void)raiseAreaError(*this, error);
-  return std::nullopt;
-}
-
-void WorkArea::putMemoBlock(int fieldNumber, uint32_t block) {
-  const FieldDesc& field = fields_[fieldNumber - 1];
-  uint8_t* bytes = recordBuffer() + field.offset;
-  if (field.length == kBinaryBlockField) {
-    dbf::WriteLE32(bytes, block);
-    return;
-  }
-  // Right-aligned digits with leading blanks; block 0 is all blanks. A field
-  // shorter than ten bytes keeps its digits inside itself.
-  const std::size_t width = std::min<std::size_t>(field.length, kDigitsBlockField);
-  std::memset(bytes, ' ', width);
-  if (block == 0) return;
-  const std::string digits = std::to_string(block);
-  std::memcpy(bytes + width - digits.size(), digits.data(), digits.size());
 }
 
 // In exclusive use only this area changes the memo file, so its size is
 // learned once and then followed through the writes; in shared use another
 // process may have appended since, and it is asked every time.
-bool WorkArea::memoFileSize(uint64_t& size) {
-  if (!shared_ && memoSizeKnown_) {
-    size = memoSize_;
+bool MemoStore::memoFileSize(uint64_t& size) {
+  if (!shared_ && sizeKnown_) {
+    size = size_;
     return true;
   }
-  size = FileSize(memoFile_);
+  size = FileSize(file_);
   if (LastFileError() != 0) return false;
-  memoSize_ = size;
-  memoSizeKnown_ = true;
+  size_ = size;
+  sizeKnown_ = true;
   return true;
 }
 
-void WorkArea::noteMemoWritten(const void* bytes, uint32_t count, uint64_t offset) {
-  memoSize_ = std::max(memoSize_, offset + count);
-  memoAhead_.noteWrite(bytes, count, offset);
+void MemoStore::noteMemoWritten(const void* bytes, uint32_t count, uint64_t offset) {
+  size_ = std::max(size_, offset + count);
+  ahead_.noteWrite(bytes, count, offset);
 }
 
 // In exclusive use from the read-ahead, whose reads know where the file ends;
 // in shared use, or while the size cannot be learned, from the file.
-WorkArea::MemoRead WorkArea::readMemoAt(void* into, uint32_t size, uint64_t offset,
+MemoStore::MemoRead MemoStore::readMemoAt(void* into, uint32_t size, uint64_t offset,
                                         uint32_t& got) {
   uint64_t fileSize = 0;
   if (!shared_ && memoFileSize(fileSize)) {
-    return memoAhead_.read(into, size, offset, fileSize, got) ? MemoRead::Done : MemoRead::Failed;
+    return ahead_.read(into, size, offset, fileSize, got) ? MemoRead::Done : MemoRead::Failed;
   }
-  got = FileReadAt(memoFile_, into, size, offset);
+  got = FileReadAt(file_, into, size, offset);
   return got == size ? MemoRead::Done : MemoRead::Short;
 }
 
-bool WorkArea::memoReadFailed(MemoRead read, uint64_t offset, uint32_t got) const {
-  return read == MemoRead::Failed || (read == MemoRead::Short && ReadCutShort(memoFile_, offset, got));
+bool MemoStore::memoReadFailed(MemoRead read, uint64_t offset, uint32_t got) const {
+  return read == MemoRead::Failed || (read == MemoRead::Short && ReadCutShort(file_, offset, got));
 }
 
-bool WorkArea::raiseMemoReadError() {
-  Error error = MakeAreaError(area_errors::kReadError, area_errors::kReadErrorSub, memoFileName_,
+bool MemoStore::raiseMemoReadError() {
+  Error error = MakeAreaError(area_errors::kReadError, area_errors::kReadErrorSub, name_,
                               LastFileError(), 0);
-  (void)raiseAreaError(*this, error);
+  (void)raiseAreaError(driver_, error);
   return false;
 }
 
 // Bytes at an offset in calls whose counts the file layer carries; false at
 // the first write that falls short.
-bool WorkArea::writeMemoBytes(std::string_view bytes, uint64_t offset) {
+bool MemoStore::writeMemoBytes(std::string_view bytes, uint64_t offset) {
   for (std::size_t done = 0; done < bytes.size();) {
     const auto count = static_cast<uint32_t>(std::min<std::size_t>(bytes.size() - done, kLargestMemoRead));
-    const uint32_t written = FileWriteAt(memoFile_, bytes.data() + done, count, offset + done);
-    memoWrites_.note();
+    const uint32_t written = FileWriteAt(file_, bytes.data() + done, count, offset + done);
+    writes_.note();
     noteMemoWritten(bytes.data() + done, written, offset + done);
     if (written < count) return false;
     done += count;
@@ -225,7 +184,7 @@ bool WorkArea::writeMemoBytes(std::string_view bytes, uint64_t offset) {
 
 // A memo file whose last byte, after the header block, is not 0x1A ends in
 // the middle of a text: a text appended after it would become its end.
-bool WorkArea::memoEndUnmarked(uint64_t size, bool& unmarked) {
+bool MemoStore::memoEndUnmarked(uint64_t size, bool& unmarked) {
   unmarked = false;
   if (size <= kMemoBlockSize) return true;
   uint8_t last = 0;
@@ -241,7 +200,7 @@ bool WorkArea::memoEndUnmarked(uint64_t size, bool& unmarked) {
 // Reads the text's pieces up to its first 0x1A or the end of the file. A
 // read the file system refuses or cuts short is reported; the end of the
 // file is not.
-bool WorkArea::memoLength(uint32_t block, std::size_t& length) {
+bool MemoStore::memoLength(uint32_t block, std::size_t& length) {
   length = 0;
   std::vector<uint8_t> piece(kLengthPiece);
   const auto size = static_cast<uint32_t>(piece.size());
@@ -255,11 +214,9 @@ bool WorkArea::memoLength(uint32_t block, std::size_t& length) {
   }
 }
 
-std::size_t WorkArea::MemoLength(int fieldNumber) {
-  const std::optional<uint32_t> reference = memoReference(fieldNumber);
-  const uint32_t block = reference.value_or(0);
-  if (block == 0 || memoFile_ == kNoFile) return 0;
-  MemoLock lock(memoFile_, shared_, kLockShared);
+std::size_t MemoStore::textLength(uint32_t block) {
+  if (block == 0 || file_ == kNoFile) return 0;
+  MemoLock lock(file_, shared_, kLockShared);
   std::size_t length = 0;
   return memoLength(block, length) ? length : 0;
 }
@@ -271,11 +228,9 @@ std::size_t WorkArea::MemoLength(int fieldNumber) {
 // kLargestMemoRead: it takes its length in memory and little more, where a
 // buffer grown by doubling would take up to three times, and no piece is too
 // long for a read's 32-bit count.
-std::string WorkArea::ReadMemo(int fieldNumber) {
-  const std::optional<uint32_t> reference = memoReference(fieldNumber);
-  const uint32_t block = reference.value_or(0);
-  if (block == 0 || memoFile_ == kNoFile) return {};
-  MemoLock lock(memoFile_, shared_, kLockShared);
+std::string MemoStore::readText(uint32_t block) {
+  if (block == 0 || file_ == kNoFile) return {};
+  MemoLock lock(file_, shared_, kLockShared);
   const uint64_t start = BlockOffset(block);
   char first[kFirstMemoRead];
   uint32_t got = 0;
@@ -306,24 +261,10 @@ std::string WorkArea::ReadMemo(int fieldNumber) {
   return text;
 }
 
-bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
-  if (text.empty()) {
-    putMemoBlock(fieldNumber, 0);
-    return true;
-  }
-  const auto writeError = [this] { return raiseFileWriteError(memoFileName_, LastFileError()); };
-  // The field's old block decides whether the text goes in place.
-  const std::optional<uint32_t> reference = memoReference(fieldNumber);
-  if (!reference) return false;
-
-  // The records the area has left reach the table file before the memo file
-  // changes under them: otherwise a process killed after the rewrite in
-  // place below would leave records on disk that name overwritten texts and
-  // not the copies that the held records name.
-  if (!WriteHeldRecords()) return false;
-
-  MemoLock lock(memoFile_, shared_, kLockExclusive);
-  uint32_t block = *reference;
+bool MemoStore::writeText(const FieldDesc& field, std::string_view text, uint32_t& block,
+                          const std::function<bool()>& beforeInPlace) {
+  const auto writeError = [this] { return raiseFileWriteError(driver_, name_, LastFileError()); };
+  MemoLock lock(file_, shared_, kLockExclusive);
   // Texts are written only where the file is: a text goes in place over the
   // field's old one when that lies inside the file, and is otherwise
   // appended where the file ends. The next free block of the memo header is
@@ -344,21 +285,16 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
     const uint64_t chosen = markEnd ? size / kMemoBlockSize + 1 : endBlock;
     const uint64_t following = chosen + BlocksTaken(text.size());
     if (following > std::numeric_limits<uint32_t>::max() ||
-        !BlockFits(fields_[fieldNumber - 1], static_cast<uint32_t>(chosen))) {
+        !MemoBlockFits(field, static_cast<uint32_t>(chosen))) {
       Error error = MakeAreaError(area_errors::kDataWidth, area_errors::kDataWidthSub,
-                                  memoFileName_, 0, kCanDefault);
-      (void)raiseAreaError(*this, error);
+                                  name_, 0, kCanDefault);
+      (void)raiseAreaError(driver_, error);
       return false;
     }
     block = static_cast<uint32_t>(chosen);
   }
 
-  // Before a text goes over the field's old one, the record in hand reaches
-  // the table file: the record on disk names only the old block, while the
-  // record in hand may name the one other copy of its text (AUTO's copy of
-  // KOMU's, before KOMU takes TRASA's). So each original text of the record
-  // stays named on disk by one of its fields, whenever the process ends.
-  if (!append && recordChanged_ && !writeRecordInHand()) return false;
+  if (!append && !beforeInPlace()) return false;
 
   if (markEnd && !writeMemoBytes(std::string_view(&kTextEndChar, 1), size)) return writeError();
 
@@ -383,7 +319,6 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
     dbf::WriteLE32(reinterpret_cast<uint8_t*>(header), static_cast<uint32_t>(block + BlocksTaken(text.size())));
     if (!writeMemoBytes(std::string_view(header, sizeof header), 0)) return writeError();
   }
-  putMemoBlock(fieldNumber, block);
   return true;
 }
 
