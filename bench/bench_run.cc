@@ -119,4 +119,11 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double RelativeSpread(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return (values[n * 3 / 4] - values[n / 4]) / values[n / 2];
+}
+
 }  // namespace vk::bench

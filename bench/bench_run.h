@@ -40,5 +40,8 @@ ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& 
 void RestoreFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 double Median(std::vector<double> values);
+// The range of the middle half of the values over their median: how far one
+// run moves from the next under the machine's load.
+double RelativeSpread(std::vector<double> values);
 
 }  // namespace vk::bench

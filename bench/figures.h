@@ -6,10 +6,12 @@
 namespace vk::bench {
 
 // The baseline build beside the tool, when one is given: the median of its
-// times and of the rounds' tool / baseline ratios.
+// times and of the rounds' tool / baseline ratios, and the spread of its
+// times (RelativeSpread in bench_run.h).
 struct BaselineFigures {
   double seconds = 0;
   double ratio = 0;
+  double spread = 0;
 };
 
 struct Figures {

@@ -121,9 +121,15 @@ void CheckExchange(const GeneratedTable& table, int runs, std::size_t autoWidth)
   }
 }
 
+BaselineFigures Compared(const std::vector<double>& baseline, const std::vector<double>& ratios) {
+  return {Median(baseline), Median(ratios), RelativeSpread(baseline)};
+}
+
 void PrintBaseline(const BaselineFigures& baseline, uint32_t records) {
-  std::printf("%10s baseline build %.3f s (%.3f us per record), tool / baseline %.3fx\n", "",
-              baseline.seconds, baseline.seconds * 1e6 / records, baseline.ratio);
+  std::printf("%10s baseline build %.3f s (%.3f us per record, its runs spread %.1f%%), "
+              "tool / baseline %.3fx\n",
+              "", baseline.seconds, baseline.seconds * 1e6 / records, baseline.spread * 100,
+              baseline.ratio);
 }
 
 Figures MeasureCharacterTable(const Options& options, uint32_t records) {
@@ -164,7 +170,7 @@ Figures MeasureCharacterTable(const Options& options, uint32_t records) {
   figures.rawFsync = Median(rawFsync);
   figures.tool = Median(tool);
   figures.ratio = Median(ratio);
-  figures.baseline = {Median(baseline), Median(baselineRatio)};
+  figures.baseline = Compared(baseline, baselineRatio);
   std::printf("%10u %9.1f %12.3f %8.3f %10.3f %7.2fx %8.3f %8.3f %8.1f %10.3f %10.3f\n",
               records, Megabytes(table.bytes), figures.raw, figures.rawFsync, figures.tool,
               figures.ratio, Median(user), Median(system), KbToMb(figures.peakKb),
@@ -213,7 +219,7 @@ MemoFigures MeasureMemoTable(const Options& options, uint32_t records, uint32_t 
               seconds, Median(ratio), seconds * 1e9 / AsDouble(table.memoBytesMoved),
               KbToMb(last.peakResidentKb), AsDouble(last.readCalls) / records,
               AsDouble(last.writeCalls) / records);
-  const BaselineFigures compared{Median(baseline), Median(baselineRatio)};
+  const BaselineFigures compared = Compared(baseline, baselineRatio);
   if (!options.baseline.empty()) PrintBaseline(compared, records);
   std::fflush(stdout);
   fs::remove_all(dir);
