@@ -52,8 +52,9 @@ std::string ReadWhole(int fd) {
 
 }  // namespace
 
-double RawPass(const std::vector<std::filesystem::path>& files) {
+RawPassTimes RawPass(const std::vector<std::filesystem::path>& files) {
   std::vector<char> block(kBlock);
+  RawPassTimes times;
   const double start = Now();
   for (const auto& path : files) {
     const int fd = OpenOrThrow(path, O_RDWR);
@@ -63,10 +64,13 @@ double RawPass(const std::vector<std::filesystem::path>& files) {
         throw std::runtime_error("raw pass: write failed on " + path.string());
       }
     }
+    const double copied = Now();
     ::fsync(fd);
+    times.fsyncSeconds += Now() - copied;
     ::close(fd);
   }
-  return Now() - start;
+  times.seconds = Now() - start;
+  return times;
 }
 
 ToolRun RunTool(const std::filesystem::path& tool, const std::filesystem::path& dir) {
@@ -113,6 +117,13 @@ double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+double RelativeSpread(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return (values[n * 3 / 4] - values[n / 4]) / values[n / 2];
 }
 
 }  // namespace vk::bench

@@ -3,7 +3,7 @@
 //
 //   veskaro_bench [--sizes 100000,1000000,5000000] [--memo-sizes 10000,100000]
 //                 [--memo-text 200,2000] [--rounds 3] [--tool PATH] [--dir DIR]
-//                 [--instructions 100000]
+//                 [--instructions 100000] [--baseline PATH]
 //   veskaro_bench --generate N [--memo-text T] --dir DIR
 //
 // The second form only writes a table of N records into DIR (a memo table
@@ -12,6 +12,9 @@
 // For each table: a raw pass (read and write back the files in 1 MiB blocks,
 // then fsync) and a run of the built tool as a process, alternately, and the
 // medians of both. Memo tables are put back as generated before each round.
+// With --baseline, another build of the tool (the one before a change) runs
+// in the same rounds, before and after the tool in turn, for a paired
+// comparison. The targets are judged in targets.cc.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,8 @@
 
 #include "bench/bench_run.h"
 #include "bench/bench_table.h"
+#include "bench/figures.h"
+#include "bench/targets.h"
 
 namespace vk::bench {
 namespace {
@@ -39,6 +44,7 @@ struct Options {
   uint32_t instructionRecords = 100000;  // 0: the instructions are not counted
   bool memoTextGiven = false;
   fs::path tool = VESKARO_TOOL_PATH;
+  fs::path baseline;  // empty: no build to compare with
   fs::path dir;
 };
 
@@ -72,6 +78,8 @@ Options ParseOptions(int argc, char** argv) {
       options.instructionRecords = static_cast<uint32_t>(std::stoul(value));
     } else if (arg == "--tool") {
       options.tool = value;
+    } else if (arg == "--baseline") {
+      options.baseline = value;
     } else if (arg == "--dir") {
       options.dir = value;
     } else {
@@ -83,7 +91,6 @@ Options ParseOptions(int argc, char** argv) {
 
 double AsDouble(uint64_t n) { return static_cast<double>(n); }
 double Megabytes(uint64_t bytes) { return AsDouble(bytes) / 1e6; }
-double KbToMb(long kb) { return static_cast<double>(kb) / 1024.0; }
 
 std::string Load() {
   double load[3] = {};
@@ -93,8 +100,8 @@ std::string Load() {
   return text;
 }
 
-ToolRun CheckedRun(const Options& options, const fs::path& dir) {
-  ToolRun run = RunTool(options.tool, dir);
+ToolRun CheckedRun(const fs::path& tool, const fs::path& dir) {
+  ToolRun run = RunTool(tool, dir);
   if (run.exitCode != 0 || !run.output.empty()) {
     throw std::runtime_error("the tool failed in " + dir.string() + " (exit code " +
                              std::to_string(run.exitCode) + "): " + run.output);
@@ -114,51 +121,65 @@ void CheckExchange(const GeneratedTable& table, int runs, std::size_t autoWidth)
   }
 }
 
-struct Figures {
-  uint32_t records = 0;
-  double raw = 0;
-  double tool = 0;
-  double ratio = 0;  // the median of the rounds' ratios: each round's pair ran under one load
-  long peakKb = 0;
-};
+BaselineFigures Compared(const std::vector<double>& baseline, const std::vector<double>& ratios) {
+  return {Median(baseline), Median(ratios), RelativeSpread(baseline)};
+}
+
+void PrintBaseline(const BaselineFigures& baseline, uint32_t records) {
+  std::printf("%10s baseline build %.3f s (%.3f us per record, its runs spread %.1f%%), "
+              "tool / baseline %.3fx\n",
+              "", baseline.seconds, baseline.seconds * 1e6 / records, baseline.spread * 100,
+              baseline.ratio);
+}
 
 Figures MeasureCharacterTable(const Options& options, uint32_t records) {
   const fs::path dir = options.dir / ("c" + std::to_string(records));
   fs::create_directories(dir);
   const GeneratedTable table = WriteTable(dir, {records, false, 0});
   // A first run blanks AUTO; from then on every run does the same work.
-  (void)CheckedRun(options, dir);
-  std::vector<double> raw, tool, ratio, user, system;
-  Figures figures{records, 0, 0, 0, 0};
+  (void)CheckedRun(options.tool, dir);
+  std::vector<double> raw, rawFsync, tool, ratio, user, system, baseline, baselineRatio;
+  Figures figures;
+  figures.records = records;
   ToolRun last;
+  int runs = 1;
   for (int round = 0; round < options.rounds; ++round) {
-    raw.push_back(RawPass({table.dbf}));
-    last = CheckedRun(options, dir);
+    // The baseline runs before the pair in every other round, after it in
+    // the rest, so that neither build always follows the same work.
+    const auto runBaseline = [&](bool now) {
+      if (!now || options.baseline.empty()) return;
+      baseline.push_back(CheckedRun(options.baseline, dir).seconds);
+      ++runs;
+    };
+    runBaseline(round % 2 == 1);
+    const RawPassTimes pass = RawPass({table.dbf});
+    raw.push_back(pass.seconds);
+    rawFsync.push_back(pass.fsyncSeconds);
+    last = CheckedRun(options.tool, dir);
     tool.push_back(last.seconds);
     ratio.push_back(last.seconds / raw.back());
     user.push_back(last.userSeconds);
     system.push_back(last.systemSeconds);
     figures.peakKb = std::max(figures.peakKb, last.peakResidentKb);
+    ++runs;
+    runBaseline(round % 2 == 0);
+    if (!baseline.empty()) baselineRatio.push_back(tool.back() / baseline.back());
   }
-  CheckExchange(table, options.rounds + 1, 20);
+  CheckExchange(table, runs, 20);
   figures.raw = Median(raw);
+  figures.rawFsync = Median(rawFsync);
   figures.tool = Median(tool);
   figures.ratio = Median(ratio);
-  std::printf("%10u %9.1f %12.3f %10.3f %7.2fx %8.3f %8.3f %8.1f %10.3f %10.3f\n", records,
-              Megabytes(table.bytes), figures.raw, figures.tool, figures.ratio, Median(user),
-              Median(system), KbToMb(figures.peakKb), AsDouble(last.readCalls) / records,
-              AsDouble(last.writeCalls) / records);
+  figures.baseline = Compared(baseline, baselineRatio);
+  std::printf("%10u %9.1f %12.3f %8.3f %10.3f %7.2fx %8.3f %8.3f %8.1f %10.3f %10.3f\n",
+              records, Megabytes(table.bytes), figures.raw, figures.rawFsync, figures.tool,
+              figures.ratio, Median(user), Median(system), KbToMb(figures.peakKb),
+              AsDouble(last.readCalls) / records, AsDouble(last.writeCalls) / records);
+  if (!options.baseline.empty()) PrintBaseline(figures.baseline, records);
   std::fflush(stdout);
   fs::remove_all(dir);
   return figures;
 }
-
-struct MemoFigures {
-  uint32_t records = 0;
-  uint32_t textLength = 0;
-  double tool = 0;
-  double ratio = 0;  // the median of the rounds' ratios
-};
 
 MemoFigures MeasureMemoTable(const Options& options, uint32_t records, uint32_t textLength) {
   const fs::path dir = options.dir / ("m" + std::to_string(records) + "_" +
@@ -169,44 +190,53 @@ MemoFigures MeasureMemoTable(const Options& options, uint32_t records, uint32_t 
   const fs::path dbtCopy = dir / "zo.dbt.orig";
   fs::copy_file(table.dbf, dbfCopy);
   fs::copy_file(table.dbt, dbtCopy);
-  std::vector<double> raw, tool, ratio;
-  ToolRun last;
-  for (int round = 0; round < options.rounds; ++round) {
+  const auto restore = [&] {
     RestoreFile(dbfCopy, table.dbf);
     RestoreFile(dbtCopy, table.dbt);
-    raw.push_back(RawPass({table.dbf, table.dbt}));
-    last = CheckedRun(options, dir);
+  };
+  std::vector<double> raw, tool, ratio, baseline, baselineRatio;
+  ToolRun last;
+  for (int round = 0; round < options.rounds; ++round) {
+    // As for character tables, the baseline alternates before and after.
+    const auto runBaseline = [&](bool now) {
+      if (!now || options.baseline.empty()) return;
+      restore();
+      baseline.push_back(CheckedRun(options.baseline, dir).seconds);
+    };
+    runBaseline(round % 2 == 1);
+    restore();
+    raw.push_back(RawPass({table.dbf, table.dbt}).seconds);
+    last = CheckedRun(options.tool, dir);
     tool.push_back(last.seconds);
     ratio.push_back(tool.back() / raw.back());
+    CheckExchange(table, 1, 0);
+    runBaseline(round % 2 == 0);
+    if (!baseline.empty()) baselineRatio.push_back(tool.back() / baseline.back());
   }
-  CheckExchange(table, 1, 0);
   const double seconds = Median(tool);
   std::printf("%10u %9u %9.1f %9.1f %12.3f %10.3f %8.2fx %9.1f %10.1f %10.3f %10.2f\n", records,
               textLength, Megabytes(table.bytes), Megabytes(table.memoBytesMoved), Median(raw),
               seconds, Median(ratio), seconds * 1e9 / AsDouble(table.memoBytesMoved),
               KbToMb(last.peakResidentKb), AsDouble(last.readCalls) / records,
               AsDouble(last.writeCalls) / records);
+  const BaselineFigures compared = Compared(baseline, baselineRatio);
+  if (!options.baseline.empty()) PrintBaseline(compared, records);
   std::fflush(stdout);
   fs::remove_all(dir);
-  return {records, textLength, seconds, Median(ratio)};
+  return {records, textLength, seconds, Median(ratio), compared};
 }
 
 // A run on one record is process creation, start-up, one record and the
 // flush at close; starting the smallest C++ program the same way and the raw
 // pass on the same file show what the first and the last of these cost alone.
-struct StartupFigures {
-  double toolSeconds = 0;
-  double programSeconds = 0;  // the smallest C++ program
-};
-
 StartupFigures MeasureStartup(const Options& options) {
   const fs::path dir = options.dir / "startup";
   fs::create_directories(dir);
   const GeneratedTable table = WriteTable(dir, {1, false, 0});
   std::vector<double> tool, raw, spawn;
   for (int i = 0; i < 21; ++i) {
-    raw.push_back(RawPass({table.dbf}));
-    tool.push_back(CheckedRun(options, dir).seconds);
+    raw.push_back(RawPass({table.dbf}).seconds);
+    tool.push_back(CheckedRun(options.tool, dir).seconds);
     spawn.push_back(RunTool(CXX_BASELINE_PATH, dir).seconds);
   }
   std::printf("\nOne-record table, medians of 21 runs: tool %.2f ms (fastest %.2f ms); "
@@ -230,7 +260,7 @@ double InstructionsPerRecord(const Options& options) {
     const fs::path dir = options.dir / ("instructions" + std::to_string(records));
     fs::create_directories(dir);
     (void)WriteTable(dir, {records, false, 0});
-    (void)CheckedRun(options, dir);
+    (void)CheckedRun(options.tool, dir);
     const fs::path report = dir / "callgrind.txt";
     const std::string command = "cd '" + dir.string() +
                                 "' && valgrind --tool=callgrind --callgrind-out-file=/dev/null '" +
@@ -252,54 +282,6 @@ double InstructionsPerRecord(const Options& options) {
   };
   const uint32_t records = options.instructionRecords;
   return (count(records) - count(1)) / (records - 1);
-}
-
-void PrintTargets(const std::vector<Figures>& figures, const std::vector<MemoFigures>& memo,
-                  const StartupFigures& startup, double instructions) {
-  std::printf("\nTargets:\n");
-  const double startupExtraMs = (startup.toolSeconds - startup.programSeconds) * 1e3;
-  std::printf("  one-record table: %.2f ms beyond the smallest C++ program (target at most 2 ms): "
-              "%s\n",
-              startupExtraMs, startupExtraMs <= 2.0 ? "met" : "MISSED");
-  for (const Figures& f : figures) {
-    if (f.records < 1000000) continue;
-    std::printf("  %u records: tool / raw pass %.2fx (target at most 1.2x): %s\n", f.records,
-                f.ratio, f.ratio <= 1.2 ? "met" : "MISSED");
-  }
-  if (instructions >= 0) {
-    std::printf("  the tool's own instructions per record: %.0f (target at most 400): %s\n",
-                instructions, instructions <= 400 ? "met" : "MISSED");
-  }
-  for (const MemoFigures& m : memo) {
-    std::printf("  memo texts of %u B, %u records: tool / raw pass %.2fx (target at most 3x): "
-                "%s\n",
-                m.textLength, m.records, m.ratio, m.ratio <= 3.0 ? "met" : "MISSED");
-  }
-  for (std::size_t i = 1; i < figures.size(); ++i) {
-    const Figures& a = figures[i - 1];
-    const Figures& b = figures[i];
-    const double growth = double(b.records) / a.records;
-    std::printf("  %u -> %u records: time x%.2f for x%.1f records (target at most x%.2f): %s\n",
-                a.records, b.records, b.tool / a.tool, growth, growth * 1.1,
-                b.tool <= growth * 1.1 * a.tool ? "met" : "MISSED");
-  }
-  if (figures.size() > 1) {
-    const double extraMb = KbToMb(figures.back().peakKb - figures.front().peakKb);
-    std::printf("  peak resident memory, largest minus smallest table: %+.1f MB "
-                "(target a few MB): %s\n",
-                extraMb, extraMb <= 4.0 ? "met" : "MISSED");
-  }
-  // Memo tables of one text length: the bytes moved grow with the records.
-  for (std::size_t i = 1; i < memo.size(); ++i) {
-    const MemoFigures& a = memo[i - 1];
-    const MemoFigures& b = memo[i];
-    if (a.textLength != b.textLength) continue;
-    const double growth = double(b.records) / a.records;
-    std::printf("  memo texts of %u B, %u -> %u records: time x%.2f for x%.1f bytes moved "
-                "(target at most x%.2f): %s\n",
-                a.textLength, a.records, b.records, b.tool / a.tool, growth, growth * 1.1,
-                b.tool <= growth * 1.1 * a.tool ? "met" : "MISSED");
-  }
 }
 
 int Measure(const Options& options);
@@ -334,9 +316,9 @@ int Measure(const Options& options) {
   std::printf("Character fields (~150-byte records), medians of %d rounds "
               "(ratio: the median of the rounds' ratios):\n",
               options.rounds);
-  std::printf("%10s %9s %12s %10s %8s %8s %8s %8s %10s %10s\n", "records", "file MB",
-              "raw+fsync s", "tool s", "ratio", "user s", "sys s", "peak MB", "reads/rec",
-              "writes/rec");
+  std::printf("%10s %9s %12s %8s %10s %8s %8s %8s %8s %10s %10s\n", "records", "file MB",
+              "raw+fsync s", "fsync s", "tool s", "ratio", "user s", "sys s", "peak MB",
+              "reads/rec", "writes/rec");
   std::vector<Figures> figures;
   for (uint32_t records : options.sizes) figures.push_back(MeasureCharacterTable(options, records));
   std::vector<MemoFigures> memoFigures;

@@ -9,17 +9,21 @@ namespace vk {
 void BackgroundFlush::attach(FileHandle file) {
   (void)stop();
   file_ = file;
-  pending_ = 0;
+  sinceWriteBack_ = sinceFlush_ = 0;
 }
 
 void BackgroundFlush::noteWritten(uint64_t bytes) {
   if (file_ == kNoFile) return;
-  pending_ += bytes;
-  if (pending_ < kBytesBetweenFlushes || !job_.idle()) return;
-  pending_ = 0;
+  sinceWriteBack_ += bytes;
+  sinceFlush_ += bytes;
+  const bool flush = sinceFlush_ >= kBytesBetweenFlushes;
+  if ((!flush && sinceWriteBack_ < kBytesBetweenWriteBacks) || !job_.idle()) return;
+  // A flush writes back what a start would have.
+  sinceWriteBack_ = 0;
+  if (flush) sinceFlush_ = 0;
   // Without a thread the writer's own flush does it all.
-  (void)job_.start([this, &files = platform::Files(), file = file_] {
-    const win32::Code code = files.flush(file);
+  (void)job_.start([this, &files = platform::Files(), file = file_, flush] {
+    const win32::Code code = flush ? files.flush(file) : files.startWriteBack(file);
     if (code != win32::kSuccess && failure_ == win32::kSuccess) failure_ = code;
   });
 }

@@ -89,6 +89,11 @@ class FileSystem {
   // Sets the end of the file at the current position.
   virtual win32::Code truncate(FileId file) = 0;
   virtual win32::Code flush(FileId file) = 0;
+  // Starts writing the file's changed bytes to the disk and returns without
+  // waiting for them, so that a flush later has less left to wait for. Only
+  // the flush says whether the bytes are kept; where the system has no such
+  // call, or the file no disk behind it, this starts nothing and succeeds.
+  virtual win32::Code startWriteBack(FileId file) = 0;
   virtual Result<uint64_t> size(FileId file) = 0;
   // A device, pipe, socket or directory is Other.
   virtual Result<FileKind> kind(FileId file) = 0;

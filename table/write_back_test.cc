@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/run_state.h"
@@ -272,13 +273,17 @@ TEST_F(WriteBack, AFailedCloseOfAFileTheAreaWroteIsAWriteErrorNamingIt) {
 }
 
 // A table bigger than the bytes between two background flushes, written in
-// exclusive use: a flush already runs while the records are written, and the
-// flush at close must still report a failure that only the background met.
+// exclusive use: write-back starts and a flush already run while the records
+// are written, and the flush at close must still report a failure that only
+// the background met, neither earlier nor as a success, as a run that
+// flushed only at close would have met it there.
 TEST_F(WriteBack, AFlushThatFailedInTheBackgroundIsReportedAtClose) {
   const struct {
     const char* name;
-    bool failBackgroundFlush;
-  } cases[] = {{"every flush succeeds", false}, {"the first flush fails", true}};
+    std::optional<FileOp> failing;  // its first call fails
+  } cases[] = {{"every flush succeeds", std::nullopt},
+               {"the first flush fails", FileOp::Flush},
+               {"the first write-back start fails", FileOp::StartWriteBack}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedHandler handler({}, HandlerAnswer::Quit());
@@ -290,11 +295,12 @@ TEST_F(WriteBack, AFlushThatFailedInTheBackgroundIsReportedAtClose) {
     ASSERT_NE(Area(), nullptr);
     faults_.resetCounts();
     faults_.clearFaults();
-    if (c.failBackgroundFlush) faults_.failCall({FileOp::Flush}, 1, win32::kDiskFull);
+    if (c.failing) faults_.failCall({*c.failing}, 1, win32::kDiskFull);
     const std::string changed(254, 'z');
     for (ops::DBGOTOP(); !ops::EOF_(); ops::DBSKIP()) Store(changed);
+    EXPECT_TRUE(handler.seen().empty()) << "nothing is raised before the close";
     const std::string tableName = Area()->table().name();
-    if (c.failBackgroundFlush) {
+    if (c.failing) {
       EXPECT_THROW(CloseAllWorkAreas(), QuitUnwind);
       TheRunState().reset();
       CloseAllWorkAreas();
@@ -303,7 +309,8 @@ TEST_F(WriteBack, AFlushThatFailedInTheBackgroundIsReportedAtClose) {
     }
 
     EXPECT_GE(faults_.calls(FileOp::Flush), 2) << "one in the background, one at close";
-    if (c.failBackgroundFlush) {
+    EXPECT_GE(faults_.calls(FileOp::StartWriteBack), 1);
+    if (c.failing) {
       ASSERT_EQ(handler.seen().size(), 1u);
       const Error& error = handler.seen()[0];
       EXPECT_EQ(error.GenCode, 24);

@@ -204,6 +204,11 @@ win32::Code FaultFileSystem::flush(FileId file) {
   return verdict.code ? verdict.code : inner_.flush(file);
 }
 
+win32::Code FaultFileSystem::startWriteBack(FileId file) {
+  const Verdict verdict = count(FileOp::StartWriteBack);
+  return verdict.code ? verdict.code : inner_.startWriteBack(file);
+}
+
 Result<uint64_t> FaultFileSystem::size(FileId file) {
   const Verdict verdict = count(FileOp::Size);
   if (verdict.code) return {0, verdict.code};

@@ -22,9 +22,9 @@ namespace vk {
 
 enum class FileOp : uint8_t {
   Open, Close, Read, Write, ReadAt, WriteAt, Seek, Truncate, Flush, Size, Lock, Unlock,
-  Find, Remove, Rename, MakeDirectory, ChangeDirectory, RemoveDirectory,
+  Find, Remove, Rename, MakeDirectory, ChangeDirectory, RemoveDirectory, StartWriteBack,
 };
-inline constexpr size_t kFileOpCount = 18;
+inline constexpr size_t kFileOpCount = 19;
 
 class FaultFileSystem final : public platform::FileSystem {
  public:
@@ -75,6 +75,7 @@ class FaultFileSystem final : public platform::FileSystem {
                                   platform::SeekFrom from) override;
   win32::Code truncate(platform::FileId file) override;
   win32::Code flush(platform::FileId file) override;
+  win32::Code startWriteBack(platform::FileId file) override;
   platform::Result<uint64_t> size(platform::FileId file) override;
   platform::Result<platform::FileKind> kind(platform::FileId file) override;
   win32::Code lock(platform::FileId file, uint64_t offset, uint64_t length,

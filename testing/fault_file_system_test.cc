@@ -41,6 +41,7 @@ std::vector<std::string> Exercise(FileSystem& files, const TempDir& dir) {
   const auto readAt = files.readAt(file, buffer, 4, 5);
   note("readAt " + std::string(buffer, 4), readAt.value, readAt.code);
   note("truncate", 0, files.truncate(file));
+  note("start write-back", 0, files.startWriteBack(file));
   note("flush", 0, files.flush(file));
   const auto size = files.size(file);
   note("size", size.value, size.code);

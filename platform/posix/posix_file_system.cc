@@ -309,6 +309,18 @@ win32::Code PosixFileSystem::flush(FileId file) {
   return fsync(file) == 0 ? win32::kSuccess : Win32FromErrno(errno);
 }
 
+win32::Code PosixFileSystem::startWriteBack(FileId file) {
+  // Write-out of the dirty pages only, without waiting before or after: the
+  // wait, and the error the kernel keeps for the fsync, stay the flush's.
+  if (sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE) == 0) return win32::kSuccess;
+  // A descriptor that names no file with pages (a pipe), or a kernel or file
+  // system without the call, has nothing to start.
+  if (errno == ESPIPE || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+    return win32::kSuccess;
+  }
+  return Win32FromErrno(errno);
+}
+
 Result<uint64_t> PosixFileSystem::size(FileId file) {
   struct stat info{};
   if (fstat(file, &info) != 0) return {0, Win32FromErrno(errno)};

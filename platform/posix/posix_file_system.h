@@ -2,8 +2,9 @@
 // '/' right before the system call; nothing else is rewritten, so lookups
 // are case-sensitive. Handles are descriptors; 0, 1 and 2 are the standard
 // streams. Sharing follows share_modes.h, byte-range locks are
-// open-file-description locks, flush is fsync. Transfers and flushes of
-// different handles may come from different threads.
+// open-file-description locks, flush is fsync, a write-back start is
+// sync_file_range. Transfers and flushes of different handles may come from
+// different threads.
 #pragma once
 
 #include <map>
@@ -31,6 +32,7 @@ class PosixFileSystem final : public FileSystem {
   Result<uint64_t> seek(FileId file, int64_t offset, SeekFrom from) override;
   win32::Code truncate(FileId file) override;
   win32::Code flush(FileId file) override;
+  win32::Code startWriteBack(FileId file) override;
   Result<uint64_t> size(FileId file) override;
   Result<FileKind> kind(FileId file) override;
   win32::Code lock(FileId file, uint64_t offset, uint64_t length, LockKind kind) override;

@@ -166,6 +166,25 @@ TEST_F(PosixFileSystemTest, SeekBeforeTheStartIsANegativeSeek) {
   EXPECT_EQ(files_.seek(file, 0, SeekFrom::Current).value, 0u);
 }
 
+TEST_F(PosixFileSystemTest, WriteBackStartsOnWrittenFilesAndIsNoErrorWhereThereIsNothingToStart) {
+  const std::string bytes(1 << 20, 'w');
+  dir_.writeFile("t.dbf", "");
+  const FileId file = open("t.dbf", Access::ReadWrite);
+  ASSERT_EQ(files_.writeAt(file, bytes.data(), static_cast<uint32_t>(bytes.size()), 0).value,
+            bytes.size());
+  EXPECT_EQ(files_.startWriteBack(file), win32::kSuccess);
+  EXPECT_EQ(files_.startWriteBack(file), win32::kSuccess) << "nothing left to start";
+  EXPECT_EQ(files_.flush(file), win32::kSuccess);
+  EXPECT_EQ(dir_.readFile("t.dbf"), bytes);
+
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  EXPECT_EQ(files_.startWriteBack(pipeEnds[1]), win32::kSuccess) << "a pipe keeps no pages";
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+  EXPECT_EQ(files_.startWriteBack(pipeEnds[1]), win32::kInvalidHandle);
+}
+
 // A file meant for the directory it is written in: what another user may
 // have put under its name is neither followed nor opened nor emptied.
 TEST_F(PosixFileSystemTest, RegularFileOnlyTakesNoLinkAndNoSpecialFile) {

@@ -214,6 +214,11 @@ win32::Code Win32FileSystem::flush(FileId file) {
   return Outcome(FlushFileBuffers(NativeHandle(file)));
 }
 
+// Windows has no call that starts the write-back of a file without waiting
+// for it (FlushFileBuffers waits); the system's lazy writer and the flush at
+// the end do it all.
+win32::Code Win32FileSystem::startWriteBack(FileId) { return win32::kSuccess; }
+
 Result<uint64_t> Win32FileSystem::size(FileId file) {
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(NativeHandle(file), &size)) return {0, LastError()};

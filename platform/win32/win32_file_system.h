@@ -24,6 +24,7 @@ class Win32FileSystem final : public FileSystem {
   Result<uint64_t> seek(FileId file, int64_t offset, SeekFrom from) override;
   win32::Code truncate(FileId file) override;
   win32::Code flush(FileId file) override;
+  win32::Code startWriteBack(FileId file) override;
   Result<uint64_t> size(FileId file) override;
   Result<FileKind> kind(FileId file) override;
   win32::Code lock(FileId file, uint64_t offset, uint64_t length, LockKind kind) override;

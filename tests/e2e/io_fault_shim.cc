@@ -3,6 +3,8 @@
 // last path component:
 //   VK_FAIL_FSYNC=name  the first fsync of that file fails with EIO, and
 //                       nothing is synced;
+//   VK_FAIL_WRITE_BACK=name  the first sync_file_range of that file fails
+//                       with EIO, and nothing is started;
 //   VK_FAIL_CLOSE=name  every close of that file closes the descriptor and
 //                       then reports EIO, as a close that meets a write-back
 //                       error does;
@@ -19,6 +21,7 @@
 // make pread another name for pread64.
 #undef _FILE_OFFSET_BITS
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -50,6 +53,7 @@ Function Next(const char* name) {
 }
 
 std::atomic<bool> fsyncFailed{false};
+std::atomic<bool> writeBackFailed{false};
 
 }  // namespace
 
@@ -60,6 +64,15 @@ extern "C" int fsync(int fd) {
   }
   static const auto next = Next<int (*)(int)>("fsync");
   return next(fd);
+}
+
+extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
+  if (Names(fd, "VK_FAIL_WRITE_BACK") && !writeBackFailed.exchange(true)) {
+    errno = EIO;
+    return -1;
+  }
+  static const auto next = Next<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+  return next(fd, offset, count, flags);
 }
 
 template <typename Offset>

@@ -23,7 +23,8 @@ namespace {
 
 constexpr uint32_t kRecords = 10;
 constexpr uint64_t kLimitInRecordThree = 209;  // records start at 129, 31 bytes each
-// Enough 31-byte records that the first flush runs in the background.
+// Enough 31-byte records that the first flush, and write-back starts before
+// it, run in the background.
 constexpr uint32_t kBackgroundRecords = BackgroundFlush::kBytesBetweenFlushes / 31 + 1000;
 
 // KOMU and TRASA memo texts of record n.
@@ -84,6 +85,8 @@ TEST(EndOfRunFaults, AWriteFlushOrCloseThatFailsEndsWithTheWriteErrorAndExitCode
        "1117"},
       {"the first flush of zo.dbf, in the background, fails", false, kBackgroundRecords,
        failing("VK_FAIL_FSYNC", "zo.dbf"), "zo.dbf", "1117"},
+      {"the first write-back start of zo.dbf, in the background, fails", false,
+       kBackgroundRecords, failing("VK_FAIL_WRITE_BACK", "zo.dbf"), "zo.dbf", "1117"},
       {"the flush of zo.dbt fails", true, kRecords, failing("VK_FAIL_FSYNC", "zo.dbt"), "zo.dbt",
        "1117"},
       {"the close of zo.dbf fails", false, kRecords, failing("VK_FAIL_CLOSE", "zo.dbf"), "zo.dbf",
