@@ -28,11 +28,9 @@
 namespace vk {
 namespace {
 
-// A terminal without screen or keys that calls back when a handle is written.
-class WatchedOutput final : public platform::Terminal {
+// A terminal without screen or keys; what is written to a handle is dropped.
+class NoScreen : public platform::Terminal {
  public:
-  explicit WatchedOutput(std::function<void(std::string_view)> onWrite)
-      : onWrite_(std::move(onWrite)) {}
   bool start(bool, platform::BreakHook) override { return false; }
   void restore() override {}
   void release() override {}
@@ -46,30 +44,28 @@ class WatchedOutput final : public platform::Terminal {
   bool inputOpen() override { return false; }
   platform::InputEvent readEvent(int) override { return {}; }
   int64_t clockMs() override { return 0; }
-  void writeHandle(int, std::string_view bytes) override { onWrite_(bytes); }
+  void writeHandle(int, std::string_view) override {}
   bool showsHandle(int) override { return false; }
+};
+
+// The same, calling back when a handle is written.
+class WatchedOutput final : public NoScreen {
+ public:
+  explicit WatchedOutput(std::function<void(std::string_view)> onWrite)
+      : onWrite_(std::move(onWrite)) {}
+  void writeHandle(int, std::string_view bytes) override { onWrite_(bytes); }
 
  private:
   std::function<void(std::string_view)> onWrite_;
 };
 
-// The same, answering the poll of one number (1: the first) with the break key.
-class BreakAtPoll final : public platform::Terminal {
+// The same, keeping what is written, and answering the poll of one number
+// (1: the first) with the break key.
+class BreakAtPoll final : public NoScreen {
  public:
   explicit BreakAtPoll(int poll) : breakAt_(poll) {}
   const std::string& output() const { return output_; }
 
-  bool start(bool, platform::BreakHook) override { return false; }
-  void restore() override {}
-  void release() override {}
-  platform::TerminalSize size() override { return {}; }
-  std::optional<platform::CursorPosition> cursorPosition() override { return std::nullopt; }
-  void writeCells(int, int, std::span<const platform::Cell>) override {}
-  void setCursor(int, int) override {}
-  void showCursor(bool) override {}
-  void scrollUp() override {}
-  void present() override {}
-  bool inputOpen() override { return false; }
   platform::InputEvent readEvent(int) override {
     platform::InputEvent event;
     if (++polls_ == breakAt_) {
@@ -78,9 +74,7 @@ class BreakAtPoll final : public platform::Terminal {
     }
     return event;
   }
-  int64_t clockMs() override { return 0; }
   void writeHandle(int, std::string_view bytes) override { output_ += bytes; }
-  bool showsHandle(int) override { return false; }
 
  private:
   const int breakAt_;
