@@ -98,13 +98,11 @@ void StoreFieldRetrying(FieldName& name, const Value& value) {
 }
 
 // A procedure's read or store has tested the common case inline before it
-// calls these (field_values.h); the next most common, a record's first read
-// and first store, follow here on the same short path, and the rest out of
-// line.
+// calls these (field_values.h), a record's first read and first store
+// included; the rest is out of line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
-  if (!LoadRecord()) return false;
-  return DecodeCharacterOfWidth(field, recordBytes_ + field.offset, out) ||
-         getFieldLoading(field, out);
+  const CharacterRead read = GetCharacter(*this, field, out);
+  return read == CharacterRead::Done || (read == CharacterRead::Other && getFieldLoading(field, out));
 }
 
 bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
@@ -118,12 +116,7 @@ bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
 }
 
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
-  // A text into a Character field of a loaded record in exclusive use is
-  // marked changed here, and is then the common case too.
-  if (!recordChanged_ && field.kind == FieldKind::Character && value.isText()) {
-    (void)markLoadedRecordChanged();
-  }
-  return PutCharacterInChanged(*this, field, value) || putFieldStarting(field, value);
+  return PutCharacter(*this, field, value) || putFieldStarting(field, value);
 }
 
 bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {

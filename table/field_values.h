@@ -67,16 +67,28 @@ inline void RewriteDeletionFlag(WorkArea& area) {
 }
 
 // The common cases of WorkArea::GetField and PutField, nearly every read and
-// store: a Character field of a record in hand read into a text of its
-// width, and a text stored into a Character field of a record already
-// changed. False, with nothing done, in any other case.
-[[gnu::always_inline]] inline bool GetCharacterInHand(const WorkArea& area,
-                                                      const FieldDesc& field, Value& out) {
-  return area.bufferValid() && DecodeCharacterOfWidth(field, area.recordBuffer() + field.offset, out);
+// store: a Character field read into a text of its width, and a text stored
+// into a Character field. The record is loaded first when the buffer does
+// not hold it, and marked changed at its first store where that cannot fail
+// (a loaded record in exclusive use); the rest is left to the work area.
+// These are the only places here that reach into the work area's record.
+//
+// A read's outcome there: done, not the common case (nothing read), or the
+// record could not be loaded (the failure raised already).
+enum class CharacterRead : uint8_t { Done, Other, LoadFailed };
+[[gnu::always_inline]] inline CharacterRead GetCharacter(WorkArea& area, const FieldDesc& field,
+                                                         Value& out) {
+  // The test of the buffer first keeps the load out of line.
+  if (!area.bufferValid() && !area.LoadRecord()) return CharacterRead::LoadFailed;
+  return DecodeCharacterOfWidth(field, area.recordBuffer() + field.offset, out)
+             ? CharacterRead::Done
+             : CharacterRead::Other;
 }
-[[gnu::always_inline]] inline bool PutCharacterInChanged(WorkArea& area, const FieldDesc& field,
-                                                         const Value& value) {
-  if (!area.recordChanged() || field.kind != FieldKind::Character || !value.isText()) return false;
+// False, with nothing stored, when the case is not the common one.
+[[gnu::always_inline]] inline bool PutCharacter(WorkArea& area, const FieldDesc& field,
+                                                const Value& value) {
+  if (field.kind != FieldKind::Character || !value.isText()) return false;
+  if (!area.recordChanged() && !area.markLoadedRecordChanged()) return false;
   // Such a store always succeeds, so the flag is settled first.
   RewriteDeletionFlag(area);
   PutCharacterText(field, value.text, area.recordBuffer() + field.offset);
@@ -87,16 +99,18 @@ inline void RewriteDeletionFlag(WorkArea& area) {
 // its field costs no call in the common cases.
 [[gnu::always_inline]] inline void ReadName(FieldName& name, Value& value) {
   const FieldName::Found& found = name.find();
-  if (found.field != nullptr && (GetCharacterInHand(*found.area, *found.field, value) ||
-                                 found.area->GetField(*found.field, value))) {
-    return;
+  if (found.field != nullptr) {
+    const CharacterRead read = GetCharacter(*found.area, *found.field, value);
+    if (read == CharacterRead::Done) return;
+    // A failed load is a failed read, as in GetField.
+    if (read == CharacterRead::Other && found.area->GetField(*found.field, value)) return;
   }
   ReadNameRetrying(name, value);
 }
 
 [[gnu::always_inline]] inline void StoreField(FieldName& name, const Value& value) {
   const FieldName::Found& found = name.find();
-  if (found.field != nullptr && (PutCharacterInChanged(*found.area, *found.field, value) ||
+  if (found.field != nullptr && (PutCharacter(*found.area, *found.field, value) ||
                                  found.area->PutField(*found.field, value))) {
     return;
   }
