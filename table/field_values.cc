@@ -76,6 +76,14 @@ Error NoVariableError(std::string_view name) {
 
 }  // namespace
 
+void ReadNameFinding(FieldName& name, Value& value) {
+  if (!ReadField(name, value)) ReadNameRetrying(name, value);
+}
+
+void StoreFieldFinding(FieldName& name, const Value& value) {
+  if (!StoreOnce(name, value)) StoreFieldRetrying(name, value);
+}
+
 // A name that stands for no field is raised until a retry finds one.
 void ReadNameRetrying(FieldName& name, Value& value) {
   // Then a variable of that name: the tool defines none.
@@ -150,7 +158,8 @@ const FieldName::Found& FieldName::findAgain() {
     const int number = area->fieldNumber(name_);
     if (number != 0) found_ = Found{area, &area->fields()[static_cast<size_t>(number) - 1]};
   }
-  changesSeen_ = changes;
+  // Without a field the name is looked up again at its next use.
+  changesSeen_ = found_.field != nullptr ? changes : 0;
   return found_;
 }
 

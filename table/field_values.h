@@ -30,15 +30,17 @@ class FieldName {
     WorkArea* area = nullptr;
     const FieldDesc* field = nullptr;
   };
-  [[gnu::always_inline]] const Found& find() {
-    return changesSeen_ == WorkAreaChanges() ? found_ : findAgain();
-  }
+  const Found& find() { return current() ? found_ : findAgain(); }
+  // Whether the field found last still stands for the name; there is one
+  // then, so a read or store that finds it current needs no other test.
+  [[gnu::always_inline]] bool current() const { return changesSeen_ == WorkAreaChanges(); }
+  const Found& found() const { return found_; }
 
  private:
   const Found& findAgain();
 
   std::string_view name_;
-  uint64_t changesSeen_ = 0;  // 0: nothing found yet
+  uint64_t changesSeen_ = 0;  // 0: nothing found yet, or no field
   Found found_;
 };
 
@@ -55,8 +57,11 @@ void ReadName(FieldName& name, Value& value);
 void StoreField(std::string_view name, const Value& value);
 void StoreField(FieldName& name, const Value& value);
 
-// What a read or store does when its name finds no field, or the store is
-// refused: raising and retrying, out of line.
+// What a read or store does beyond its common case, out of line: finding the
+// name's field again, and raising and retrying when it finds none or the
+// store is refused.
+void ReadNameFinding(FieldName& name, Value& value);
+void StoreFieldFinding(FieldName& name, const Value& value);
 void ReadNameRetrying(FieldName& name, Value& value);
 void StoreFieldRetrying(FieldName& name, const Value& value);
 
@@ -98,20 +103,19 @@ enum class CharacterRead : uint8_t { Done, Other, LoadFailed };
 // Inline into the procedure, so that a read or store of a name that finds
 // its field costs no call in the common cases.
 [[gnu::always_inline]] inline void ReadName(FieldName& name, Value& value) {
-  const FieldName::Found& found = name.find();
-  if (found.field != nullptr) {
-    const CharacterRead read = GetCharacter(*found.area, *found.field, value);
-    if (read == CharacterRead::Done) return;
-    // A failed load is a failed read, as in GetField.
-    if (read == CharacterRead::Other && found.area->GetField(*found.field, value)) return;
-  }
+  if (!name.current()) return ReadNameFinding(name, value);
+  const FieldName::Found& found = name.found();
+  const CharacterRead read = GetCharacter(*found.area, *found.field, value);
+  if (read == CharacterRead::Done) return;
+  // A failed load is a failed read, as in GetField.
+  if (read == CharacterRead::Other && found.area->GetField(*found.field, value)) return;
   ReadNameRetrying(name, value);
 }
 
 [[gnu::always_inline]] inline void StoreField(FieldName& name, const Value& value) {
-  const FieldName::Found& found = name.find();
-  if (found.field != nullptr && (PutCharacter(*found.area, *found.field, value) ||
-                                 found.area->PutField(*found.field, value))) {
+  if (!name.current()) return StoreFieldFinding(name, value);
+  const FieldName::Found& found = name.found();
+  if (PutCharacter(*found.area, *found.field, value) || found.area->PutField(*found.field, value)) {
     return;
   }
   StoreFieldRetrying(name, value);
