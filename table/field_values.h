@@ -66,9 +66,11 @@ void ReadNameRetrying(FieldName& name, Value& value);
 void StoreFieldRetrying(FieldName& name, const Value& value);
 
 // After a successful store the flag byte says only deleted or not; a 'D' or
-// 'E' (or anything else) is thereby normalised.
-inline void RewriteDeletionFlag(WorkArea& area) {
-  area.recordBuffer()[0] = area.deleted() ? '*' : ' ';
+// 'E' (or anything else) is thereby normalised. The byte comes from a table
+// by the deletion state: fewer instructions than a choice between the two.
+[[gnu::always_inline]] inline void RewriteDeletionFlag(WorkArea& area) {
+  static constexpr uint8_t kFlag[2] = {' ', '*'};
+  area.recordBuffer()[0] = kFlag[area.deleted() ? 1 : 0];
 }
 
 // The common cases of WorkArea::GetField and PutField, nearly every read and
