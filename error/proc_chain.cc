@@ -7,7 +7,10 @@ const ProcLevel* ProcChain::level(int n) const {
   return &levels_[levels_.size() - 1 - static_cast<size_t>(n)];
 }
 
-void ProcChain::makeRoom() { levels_.reserve(2 * levels_.size() + 4); }
+void ProcChain::pushMakingRoom(std::string_view name, std::string_view module) {
+  levels_.reserve(2 * levels_.size() + 4);
+  push(name, module);
+}
 
 namespace {
 // Initialised before anything runs, so asking for it needs no first-use check.

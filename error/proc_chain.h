@@ -38,9 +38,11 @@ class ProcChain {
   ProcChain& operator=(const ProcChain&) = delete;
 
   void push(std::string_view name, std::string_view module = {}) {
-    if (levels_.size() == levels_.capacity()) [[unlikely]] makeRoom();
-    // There is room now. Saying so keeps the vector's growth, and the
-    // registers it needs, out of every push.
+    // A push that needs more room goes on out of line, so that the others
+    // need no stack frame.
+    if (levels_.size() == levels_.capacity()) [[unlikely]] return pushMakingRoom(name, module);
+    // There is room. Saying so keeps the vector's growth, and the registers
+    // it needs, out of every push.
     if (levels_.size() == levels_.capacity()) __builtin_unreachable();
     levels_.push_back(ProcLevel{name, 0, module});
     innermostLine_ = &levels_.back().line;
@@ -75,8 +77,9 @@ class ProcChain {
   }
 
  private:
-  // More capacity, out of line: a chain soon has all the room it needs.
-  [[gnu::noinline]] void makeRoom();
+  // More capacity, then the push, out of line: a chain soon has all the
+  // room it needs.
+  [[gnu::noinline]] void pushMakingRoom(std::string_view name, std::string_view module);
   void findInnermost() { innermostLine_ = levels_.empty() ? &noLine_ : &levels_.back().line; }
 
   std::vector<ProcLevel> levels_;  // outermost first

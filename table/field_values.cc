@@ -76,6 +76,14 @@ Error NoVariableError(std::string_view name) {
 
 }  // namespace
 
+void ReadNameFinding(FieldName& name, Value& value) {
+  if (!ReadField(name, value)) ReadNameRetrying(name, value);
+}
+
+void StoreFieldFinding(FieldName& name, const Value& value) {
+  if (!StoreOnce(name, value)) StoreFieldRetrying(name, value);
+}
+
 // A name that stands for no field is raised until a retry finds one.
 void ReadNameRetrying(FieldName& name, Value& value) {
   // Then a variable of that name: the tool defines none.
@@ -98,13 +106,11 @@ void StoreFieldRetrying(FieldName& name, const Value& value) {
 }
 
 // A procedure's read or store has tested the common case inline before it
-// calls these (field_values.h); the next most common, a record's first read
-// and first store, follow here on the same short path, and the rest out of
-// line.
+// calls these (field_values.h), a record's first read and first store
+// included; the rest is out of line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
-  if (!LoadRecord()) return false;
-  return DecodeCharacterOfWidth(field, recordBytes_ + field.offset, out) ||
-         getFieldLoading(field, out);
+  const CharacterRead read = GetCharacter(*this, field, out);
+  return read == CharacterRead::Done || (read == CharacterRead::Other && getFieldLoading(field, out));
 }
 
 bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
@@ -118,12 +124,7 @@ bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
 }
 
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
-  // A text into a Character field of a loaded record in exclusive use is
-  // marked changed here, and is then the common case too.
-  if (!recordChanged_ && field.kind == FieldKind::Character && value.isText()) {
-    (void)markLoadedRecordChanged();
-  }
-  return PutCharacterInChanged(*this, field, value) || putFieldStarting(field, value);
+  return PutCharacter(*this, field, value) || putFieldStarting(field, value);
 }
 
 bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
@@ -157,7 +158,8 @@ const FieldName::Found& FieldName::findAgain() {
     const int number = area->fieldNumber(name_);
     if (number != 0) found_ = Found{area, &area->fields()[static_cast<size_t>(number) - 1]};
   }
-  changesSeen_ = changes;
+  // Without a field the name is looked up again at its next use.
+  changesSeen_ = found_.field != nullptr ? changes : 0;
   return found_;
 }
 

@@ -30,15 +30,17 @@ class FieldName {
     WorkArea* area = nullptr;
     const FieldDesc* field = nullptr;
   };
-  [[gnu::always_inline]] const Found& find() {
-    return changesSeen_ == WorkAreaChanges() ? found_ : findAgain();
-  }
+  const Found& find() { return current() ? found_ : findAgain(); }
+  // Whether the field found last still stands for the name; there is one
+  // then, so a read or store that finds it current needs no other test.
+  [[gnu::always_inline]] bool current() const { return changesSeen_ == WorkAreaChanges(); }
+  const Found& found() const { return found_; }
 
  private:
   const Found& findAgain();
 
   std::string_view name_;
-  uint64_t changesSeen_ = 0;  // 0: nothing found yet
+  uint64_t changesSeen_ = 0;  // 0: nothing found yet, or no field
   Found found_;
 };
 
@@ -55,28 +57,45 @@ void ReadName(FieldName& name, Value& value);
 void StoreField(std::string_view name, const Value& value);
 void StoreField(FieldName& name, const Value& value);
 
-// What a read or store does when its name finds no field, or the store is
-// refused: raising and retrying, out of line.
+// What a read or store does beyond its common case, out of line: finding the
+// name's field again, and raising and retrying when it finds none or the
+// store is refused.
+void ReadNameFinding(FieldName& name, Value& value);
+void StoreFieldFinding(FieldName& name, const Value& value);
 void ReadNameRetrying(FieldName& name, Value& value);
 void StoreFieldRetrying(FieldName& name, const Value& value);
 
 // After a successful store the flag byte says only deleted or not; a 'D' or
-// 'E' (or anything else) is thereby normalised.
-inline void RewriteDeletionFlag(WorkArea& area) {
-  area.recordBuffer()[0] = area.deleted() ? '*' : ' ';
+// 'E' (or anything else) is thereby normalised. The byte comes from a table
+// by the deletion state: fewer instructions than a choice between the two.
+[[gnu::always_inline]] inline void RewriteDeletionFlag(WorkArea& area) {
+  static constexpr uint8_t kFlag[2] = {' ', '*'};
+  area.recordBuffer()[0] = kFlag[area.deleted() ? 1 : 0];
 }
 
 // The common cases of WorkArea::GetField and PutField, nearly every read and
-// store: a Character field of a record in hand read into a text of its
-// width, and a text stored into a Character field of a record already
-// changed. False, with nothing done, in any other case.
-[[gnu::always_inline]] inline bool GetCharacterInHand(const WorkArea& area,
-                                                      const FieldDesc& field, Value& out) {
-  return area.bufferValid() && DecodeCharacterOfWidth(field, area.recordBuffer() + field.offset, out);
+// store: a Character field read into a text of its width, and a text stored
+// into a Character field. The record is loaded first when the buffer does
+// not hold it, and marked changed at its first store where that cannot fail
+// (a loaded record in exclusive use); the rest is left to the work area.
+// These are the only places here that reach into the work area's record.
+//
+// A read's outcome there: done, not the common case (nothing read), or the
+// record could not be loaded (the failure raised already).
+enum class CharacterRead : uint8_t { Done, Other, LoadFailed };
+[[gnu::always_inline]] inline CharacterRead GetCharacter(WorkArea& area, const FieldDesc& field,
+                                                         Value& out) {
+  // The test of the buffer first keeps the load out of line.
+  if (!area.bufferValid() && !area.LoadRecord()) return CharacterRead::LoadFailed;
+  return DecodeCharacterOfWidth(field, area.recordBuffer() + field.offset, out)
+             ? CharacterRead::Done
+             : CharacterRead::Other;
 }
-[[gnu::always_inline]] inline bool PutCharacterInChanged(WorkArea& area, const FieldDesc& field,
-                                                         const Value& value) {
-  if (!area.recordChanged() || field.kind != FieldKind::Character || !value.isText()) return false;
+// False, with nothing stored, when the case is not the common one.
+[[gnu::always_inline]] inline bool PutCharacter(WorkArea& area, const FieldDesc& field,
+                                                const Value& value) {
+  if (field.kind != FieldKind::Character || !value.isText()) return false;
+  if (!area.recordChanged() && !area.markLoadedRecordChanged()) return false;
   // Such a store always succeeds, so the flag is settled first.
   RewriteDeletionFlag(area);
   PutCharacterText(field, value.text, area.recordBuffer() + field.offset);
@@ -86,18 +105,19 @@ inline void RewriteDeletionFlag(WorkArea& area) {
 // Inline into the procedure, so that a read or store of a name that finds
 // its field costs no call in the common cases.
 [[gnu::always_inline]] inline void ReadName(FieldName& name, Value& value) {
-  const FieldName::Found& found = name.find();
-  if (found.field != nullptr && (GetCharacterInHand(*found.area, *found.field, value) ||
-                                 found.area->GetField(*found.field, value))) {
-    return;
-  }
+  if (!name.current()) return ReadNameFinding(name, value);
+  const FieldName::Found& found = name.found();
+  const CharacterRead read = GetCharacter(*found.area, *found.field, value);
+  if (read == CharacterRead::Done) return;
+  // A failed load is a failed read, as in GetField.
+  if (read == CharacterRead::Other && found.area->GetField(*found.field, value)) return;
   ReadNameRetrying(name, value);
 }
 
 [[gnu::always_inline]] inline void StoreField(FieldName& name, const Value& value) {
-  const FieldName::Found& found = name.find();
-  if (found.field != nullptr && (PutCharacterInChanged(*found.area, *found.field, value) ||
-                                 found.area->PutField(*found.field, value))) {
+  if (!name.current()) return StoreFieldFinding(name, value);
+  const FieldName::Found& found = name.found();
+  if (PutCharacter(*found.area, *found.field, value) || found.area->PutField(*found.field, value)) {
     return;
   }
   StoreFieldRetrying(name, value);

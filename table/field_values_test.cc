@@ -529,6 +529,27 @@ TEST_F(TableTest, ARememberedNameFollowsTablesAndWorkAreas) {
   ExpectNoVariable(errors()[0], "V", 0);
 }
 
+// A remembered name that finds no field looks again at every use, with
+// nothing changed in between: each read and store raises, none takes the
+// field it did not find for one it found.
+TEST_F(TableTest, ARememberedNameWithoutAFieldRaisesAtEveryUse) {
+  DbfBuilder("KOMU C 3").record({"abc"}).writeTo("zo.dbf");
+  open();
+  FieldName trasa("TRASA");
+  Value value;
+  expectErrors({HandlerAnswer::Quit(), HandlerAnswer::Quit(), HandlerAnswer::Quit(),
+                HandlerAnswer::Quit()});
+  for (int use = 0; use < 2; ++use) {
+    EXPECT_THROW(ReadName(trasa, value), QuitUnwind);
+    TheRunState().reset();
+    EXPECT_THROW(StoreField(trasa, Text("x")), QuitUnwind);
+    TheRunState().reset();
+  }
+  ASSERT_EQ(errors().size(), 4u);
+  for (const Error& error : errors()) ExpectNoVariable(error, "TRASA", 0);
+  EXPECT_EQ(ReadName("KOMU").text, "abc");
+}
+
 // ---------------------------------------------------------------------------
 // Failures of the record underneath
 
