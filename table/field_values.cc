@@ -39,11 +39,11 @@ enum class StoreStart : uint8_t { Failed, NoRecord, Ready };
 
 // Loads the record and marks it changed before any byte of it changes.
 // Inline: the first store of every record starts here.
-[[gnu::always_inline]] inline StoreStart StartStore(WorkArea& area) {
-  if (!area.LoadRecord()) return StoreStart::Failed;
+[[gnu::always_inline]] inline StoreStart StartStore(RecordCursor& cursor) {
+  if (!cursor.LoadRecord()) return StoreStart::Failed;
   // Past the last record there is nothing to change: the store is a no-op.
-  if (!area.positioned()) return StoreStart::NoRecord;
-  if (!area.recordChanged() && !area.MarkRecordChanged()) return StoreStart::Failed;
+  if (!cursor.positioned()) return StoreStart::NoRecord;
+  if (!cursor.recordChanged() && !cursor.MarkRecordChanged()) return StoreStart::Failed;
   return StoreStart::Ready;
 }
 
@@ -52,10 +52,10 @@ bool PutMemoValue(WorkArea& area, int fieldNumber, const Value& value) {
     RaiseValueError(area, kDataTypeError, kDataTypeErrorSub);
     return false;
   }
-  const StoreStart start = StartStore(area);
+  const StoreStart start = StartStore(area.cursor());
   if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
   if (!area.WriteMemo(fieldNumber, value.text)) return false;
-  RewriteDeletionFlag(area);
+  RewriteDeletionFlag(area.cursor());
   return true;
 }
 
@@ -102,17 +102,17 @@ void StoreFieldRetrying(FieldName& name, const Value& value) {
 // and first store, follow here on the same short path, and the rest out of
 // line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
-  if (!LoadRecord()) return false;
-  return DecodeCharacterOfWidth(field, recordBytes_ + field.offset, out) ||
+  if (!cursor_.LoadRecord()) return false;
+  return DecodeCharacterOfWidth(field, cursor_.recordBuffer() + field.offset, out) ||
          getFieldLoading(field, out);
 }
 
 bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
-  if (!LoadRecord()) return false;
+  if (!cursor_.LoadRecord()) return false;
   if (field.kind == FieldKind::Memo) {
     out = Value::Text(ReadMemo(NumberOf(*this, field)), true);
   } else {
-    DecodeField(field, recordBytes_ + field.offset, out);
+    DecodeField(field, cursor_.recordBuffer() + field.offset, out);
   }
   return true;
 }
@@ -120,23 +120,23 @@ bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
   // A text into a Character field of a loaded record in exclusive use is
   // marked changed here, and is then the common case too.
-  if (!recordChanged_ && field.kind == FieldKind::Character && value.isText()) {
-    (void)markLoadedRecordChanged();
+  if (!cursor_.recordChanged() && field.kind == FieldKind::Character && value.isText()) {
+    (void)cursor_.markLoadedRecordChanged();
   }
-  return PutCharacterInChanged(*this, field, value) || putFieldStarting(field, value);
+  return PutCharacterInChanged(cursor_, field, value) || putFieldStarting(field, value);
 }
 
 bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
   if (field.kind == FieldKind::Memo) return PutMemoValue(*this, NumberOf(*this, field), value);
 
   // A record already changed is loaded, positioned and marked.
-  if (!recordChanged_) {
-    const StoreStart start = StartStore(*this);
+  if (!cursor_.recordChanged()) {
+    const StoreStart start = StartStore(cursor_);
     if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
   }
-  switch (EncodeField(field, value, recordBytes_ + field.offset)) {
+  switch (EncodeField(field, value, cursor_.recordBuffer() + field.offset)) {
     case EncodeResult::Written:
-      RewriteDeletionFlag(*this);
+      RewriteDeletionFlag(cursor_);
       break;
     case EncodeResult::TypeError:
       RaiseValueError(*this, kDataTypeError, kDataTypeErrorSub);

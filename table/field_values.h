@@ -62,24 +62,28 @@ void StoreFieldRetrying(FieldName& name, const Value& value);
 
 // After a successful store the flag byte says only deleted or not; a 'D' or
 // 'E' (or anything else) is thereby normalised.
-inline void RewriteDeletionFlag(WorkArea& area) {
-  area.recordBuffer()[0] = area.deleted() ? '*' : ' ';
+inline void RewriteDeletionFlag(RecordCursor& cursor) {
+  cursor.recordBuffer()[0] = cursor.deleted() ? '*' : ' ';
 }
 
 // The common cases of WorkArea::GetField and PutField, nearly every read and
 // store: a Character field of a record in hand read into a text of its
 // width, and a text stored into a Character field of a record already
 // changed. False, with nothing done, in any other case.
-[[gnu::always_inline]] inline bool GetCharacterInHand(const WorkArea& area,
+[[gnu::always_inline]] inline bool GetCharacterInHand(const RecordCursor& cursor,
                                                       const FieldDesc& field, Value& out) {
-  return area.bufferValid() && DecodeCharacterOfWidth(field, area.recordBuffer() + field.offset, out);
+  return cursor.bufferValid() &&
+         DecodeCharacterOfWidth(field, cursor.recordBuffer() + field.offset, out);
 }
-[[gnu::always_inline]] inline bool PutCharacterInChanged(WorkArea& area, const FieldDesc& field,
+[[gnu::always_inline]] inline bool PutCharacterInChanged(RecordCursor& cursor,
+                                                         const FieldDesc& field,
                                                          const Value& value) {
-  if (!area.recordChanged() || field.kind != FieldKind::Character || !value.isText()) return false;
+  if (!cursor.recordChanged() || field.kind != FieldKind::Character || !value.isText()) {
+    return false;
+  }
   // Such a store always succeeds, so the flag is settled first.
-  RewriteDeletionFlag(area);
-  PutCharacterText(field, value.text, area.recordBuffer() + field.offset);
+  RewriteDeletionFlag(cursor);
+  PutCharacterText(field, value.text, cursor.recordBuffer() + field.offset);
   return true;
 }
 
@@ -87,7 +91,7 @@ inline void RewriteDeletionFlag(WorkArea& area) {
 // its field costs no call in the common cases.
 [[gnu::always_inline]] inline void ReadName(FieldName& name, Value& value) {
   const FieldName::Found& found = name.find();
-  if (found.field != nullptr && (GetCharacterInHand(*found.area, *found.field, value) ||
+  if (found.field != nullptr && (GetCharacterInHand(found.area->cursor(), *found.field, value) ||
                                  found.area->GetField(*found.field, value))) {
     return;
   }
@@ -96,7 +100,7 @@ inline void RewriteDeletionFlag(WorkArea& area) {
 
 [[gnu::always_inline]] inline void StoreField(FieldName& name, const Value& value) {
   const FieldName::Found& found = name.find();
-  if (found.field != nullptr && (PutCharacterInChanged(*found.area, *found.field, value) ||
+  if (found.field != nullptr && (PutCharacterInChanged(found.area->cursor(), *found.field, value) ||
                                  found.area->PutField(*found.field, value))) {
     return;
   }

@@ -1,5 +1,7 @@
 // A work area's position in its open table, the record buffer there, and
-// the way a changed record goes back to the file.
+// the way a changed record goes back to the file. The cursor holds the open
+// table file and its locks, which it reads on every record; the work area
+// that holds the cursor reaches them through it.
 //
 // The index layer (DBFNTX) writes the current record back before it moves;
 // the base layer (DBF) does the rest. The steps of a record, one file each:
@@ -42,9 +44,6 @@ class RecordCursor {
       : driver_(driver), indexLayer_(driver.has(DriverLayer::Index)), settings_(TheSettings()) {}
   RecordCursor(const RecordCursor&) = delete;
   RecordCursor& operator=(const RecordCursor&) = delete;
-
-  // The open table file, its header facts and fields.
-  const TableFile& table() const { return table_; }
 
   // Record buffer and position.
   uint8_t* recordBuffer() { return recordBytes_; }
@@ -101,8 +100,12 @@ class RecordCursor {
     return window_.hasHeld() ? window_.firstHeld() : 0;
   }
 
- protected:
-  ~RecordCursor() = default;
+ private:
+  // The work area that holds the cursor opens and closes its table file,
+  // starts and stops its records with it, writes it back at commit and close
+  // and before a memo text, and takes and gives up its locks; nothing else
+  // does.
+  friend class WorkArea;
 
   // The open and close of the work area (held_records.cc): a blank buffer of
   // the table's record length, and in exclusive use the read-ahead window
@@ -142,7 +145,6 @@ class RecordCursor {
   // on, so the flush at close or commit has little left to do.
   BackgroundFlush flusher_;
 
- private:
   // Navigation steps of the base layer (navigation.cc).
   [[nodiscard]] bool baseGotoFirst();
   [[nodiscard]] bool baseGotoLast();

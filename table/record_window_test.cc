@@ -47,14 +47,14 @@ class RecordWindowTest : public TableFixture {
   // bytes; nothing on the blank record.
   void Store(const std::string& text) {
     WorkArea& area = *Area();
-    ASSERT_TRUE(area.LoadRecord());
-    if (!area.positioned()) return;
-    if (!area.recordChanged()) {
-      ASSERT_TRUE(area.MarkRecordChanged());
+    ASSERT_TRUE(area.cursor().LoadRecord());
+    if (!area.cursor().positioned()) return;
+    if (!area.cursor().recordChanged()) {
+      ASSERT_TRUE(area.cursor().MarkRecordChanged());
     }
     std::string field(kWidth, ' ');
     field.replace(0, text.size(), text);
-    std::memcpy(area.recordBuffer() + 1, field.data(), kWidth);
+    std::memcpy(area.cursor().recordBuffer() + 1, field.data(), kWidth);
   }
 
   // The tool's walk from the current record: change it, move on, `count` times.
@@ -158,12 +158,16 @@ TEST_F(RecordWindowTest, AnyWalkReadsAndLeavesWhatRecordByRecordWould) {
       ++step;
       switch (s.move) {
         case Step::Skip: ops::DBSKIP(Value::Integer(s.n)); break;
-        case Step::Go: ASSERT_TRUE(Area()->GotoRecord(static_cast<uint32_t>(s.n))); break;
+        case Step::Go:
+          ASSERT_TRUE(Area()->cursor().GotoRecord(static_cast<uint32_t>(s.n)));
+          break;
         case Step::Top: ops::DBGOTOP(); break;
-        case Step::Bottom: ASSERT_TRUE(Area()->GotoLast()); break;
+        case Step::Bottom:
+          ASSERT_TRUE(Area()->cursor().GotoLast());
+          break;
       }
-      ASSERT_TRUE(Area()->LoadRecord());
-      const char* bytes = reinterpret_cast<const char*>(Area()->recordBuffer());
+      ASSERT_TRUE(Area()->cursor().LoadRecord());
+      const char* bytes = reinterpret_cast<const char*>(Area()->cursor().recordBuffer());
       loaded[shared].push_back(std::to_string(ops::RECNO()) + ":" +
                                std::string(bytes, Area()->table().recordLength()));
       if (s.store) Store("s" + std::to_string(step));
@@ -291,7 +295,7 @@ TEST_F(RecordWindowTest, AFailedJoinedWriteFailsAsTheFirstRecordThatCannotBeWrit
     ASSERT_EQ(handler.seen().size(), 1u);
     ExpectWriteBackError(handler.seen()[0], tableName, 112);
     EXPECT_EQ(ops::RECNO(), c.failing);
-    EXPECT_TRUE(Area()->recordChanged());
+    EXPECT_TRUE(Area()->cursor().recordChanged());
     EXPECT_EQ(seen, Numbered(records, c.failing - 1).bytes())
         << "the records before it written, it and those after it untouched";
     TheRunState().reset();
