@@ -1,6 +1,8 @@
 // Read-ahead and joined write-back in exclusive use: what the file receives,
 // with how many calls, and that every record the area has left is in the file
 // before a handler is called or a fatal error ends the process.
+#include "table/record_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,12 +12,12 @@
 #include "base/run_state.h"
 #include "error/fatal.h"
 #include "error/launch.h"
-#include "table/record_window.h"
-#include "testing/table_fixture.h"
+#include "error/proc_chain.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
 #include "testing/fault_file_system.h"
 #include "testing/scripted_handler.h"
+#include "testing/table_fixture.h"
 
 namespace vk {
 namespace {
@@ -303,6 +305,64 @@ TEST_F(RecordWindowTest, AFailedJoinedWriteFailsAsTheFirstRecordThatCannotBeWrit
     // The close writes the record the area stands on, and nothing after it.
     CloseAllWorkAreas();
     EXPECT_EQ(TableFile(), Numbered(records, c.failing).bytes());
+  }
+}
+
+// Records written back under other calls than the held run's start a run of
+// their own: the write error of a record is raised under the calls that
+// wrote it back, whether they differ in a line or in an operation, as it is
+// record by record.
+TEST_F(RecordWindowTest, AFailedWriteIsRaisedUnderTheCallsThatWroteTheRecordBack) {
+  const uint32_t records = 100;
+  const uint32_t otherFrom = 40;  // records written back by the other calls from here on
+  struct Case {
+    const char* what;
+    const char* operation;  // of the records from otherFrom on
+    uint16_t line;
+    uint32_t failing;
+  };
+  const Case cases[] = {
+      {"another line, in the first run", "DBSKIP", 25, 30},
+      {"another line, in the second run", "DBSKIP", 25, 50},
+      {"another operation, in the first run", "SKIPPER", 19, 30},
+      {"another operation, in the second run", "SKIPPER", 19, 50},
+      {"the same calls throughout", "DBSKIP", 19, 50},
+  };
+  for (const bool joined : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.what << (joined ? ", joined" : ", one by one"));
+      Numbered(records).writeTo(Path("zo.dbf"));
+      FaultFileSystem faults(platform::Files());
+      platform::ScopedFileSystem guard(faults);
+      faults.failWritesCovering("zo.dbf", Numbered(0).recordOffset(c.failing), win32::kDiskFull);
+      UseRecordWindow(joined);
+      Use("zo");
+      std::string calls;
+      ScriptedHandler handler({HandlerAnswer::Run([&](const Error& e) -> std::optional<Value> {
+        calls =
+            e.ProcName + " < " + ops::PROCNAME(1) + "(" + std::to_string(ops::PROCLINE(1)) + ")";
+        ops::QUIT_();
+        return Value::Logical(false);
+      })});
+      ProcFrame main("MAIN", "VESKARO");
+      EXPECT_THROW(
+          for (uint32_t n = 1; n <= records; ++n) {
+            Store(Changed(n));
+            const bool other = n >= otherFrom;
+            Procs().setLine(other ? c.line : 19);
+            ProcFrame operation(other ? c.operation : "DBSKIP");
+            ASSERT_TRUE(Area()->cursor().Skip(1));
+          },
+          QuitUnwind);
+      const bool otherCalls = c.failing >= otherFrom;
+      EXPECT_EQ(calls, std::string(otherCalls ? c.operation : "DBSKIP") + " < MAIN(" +
+                           std::to_string(otherCalls ? c.line : 19) + ")");
+      EXPECT_EQ(ops::RECNO(), c.failing);
+      TheRunState().reset();
+      faults.clearFaults();
+      CloseAllWorkAreas();
+      UseRecordWindow(true);
+    }
   }
 }
 
