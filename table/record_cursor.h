@@ -172,6 +172,9 @@ class RecordCursor {
 
   // Write-back (write_back.cc).
   [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
+  [[nodiscard]] bool writeBackElsewhere();  // writeBackChanged beyond the held run's next
+  bool underHeldChain() const;              // the calls now are those of the held run
+  bool underHeldChainAsTexts() const;
   [[nodiscard]] bool writeChangedRecord();
   [[nodiscard]] bool WriteRecordBytes();
   [[nodiscard]] bool holdBackRecord();  // the current record into the window

@@ -114,6 +114,14 @@ class RecordWindow {
     return true;
   }
 
+  // Whether the record, changed in the window's own bytes, is the one right
+  // after the held run: holdNext() then holds it with nothing to copy.
+  bool isNextHeld(uint32_t recordNumber, const uint8_t* bytes) const {
+    return hasHeld() && recordNumber == heldEnd_ && recordNumber - first_ < count_ &&
+           bytes == record(recordNumber);
+  }
+  void holdNext() { ++heldEnd_; }
+
   bool hasHeld() const { return heldEnd_ > heldFirst_; }
   uint64_t heldBytes() const { return uint64_t{heldEnd_ - heldFirst_} * recordLength_; }
   bool isHeld(uint32_t recordNumber) const {
