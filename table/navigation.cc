@@ -17,14 +17,22 @@ namespace vk {
 
 bool RecordCursor::GotoRecord(uint32_t recordNumber) {
   if (!WriteBack()) return false;
-  if (!window_.holds(recordNumber) && !leaveWindow(recordNumber)) return false;
+  // A record the window holds is one of the table's: the window is filled in
+  // exclusive use only, with records the table had, and the table does not
+  // shrink there.
+  if (window_.holds(recordNumber)) {
+    standOn(recordNumber);
+    return true;
+  }
+  return gotoOutsideWindow(recordNumber);
+}
+
+// Out of line, as it is taken once per window, and for records read on their own.
+[[gnu::noinline]] bool RecordCursor::gotoOutsideWindow(uint32_t recordNumber) {
+  if (!leaveWindow(recordNumber)) return false;
   if (table_.shared() && recordNumber > table_.recordCount()) table_.recount();
   if (recordNumber >= 1 && recordNumber <= table_.recordCount()) {
-    recordNumber_ = recordNumber;
-    bufferValid_ = false;
-    eof_ = false;
-    bof_ = false;
-    positioned_ = true;
+    standOn(recordNumber);
   } else {
     recordNumber_ = table_.recordCount() + 1;
     bufferValid_ = true;

@@ -146,6 +146,15 @@ class RecordCursor {
   BackgroundFlush flusher_;
 
   // Navigation steps of the base layer (navigation.cc).
+  [[nodiscard]] bool gotoOutsideWindow(uint32_t recordNumber);
+  // On a record of the table, not loaded yet.
+  void standOn(uint32_t recordNumber) {
+    recordNumber_ = recordNumber;
+    bufferValid_ = false;
+    eof_ = false;
+    bof_ = false;
+    positioned_ = true;
+  }
   [[nodiscard]] bool baseGotoFirst();
   [[nodiscard]] bool baseGotoLast();
   [[nodiscard]] bool baseSkipPhysical(int32_t count);
