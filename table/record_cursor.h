@@ -158,6 +158,9 @@ class RecordCursor {
   [[nodiscard]] bool baseGotoFirst();
   [[nodiscard]] bool baseGotoLast();
   [[nodiscard]] bool baseSkipPhysical(int32_t count);
+  // GotoRecord and SkipPhysical, inline into the moves of navigation.cc.
+  [[nodiscard]] bool moveTo(uint32_t recordNumber);
+  [[nodiscard]] bool skipPhysicalSteps(int32_t count);
   [[nodiscard]] bool hiddenAwareSkip(int32_t count);
   [[nodiscard]] bool SkipHidden(int direction);
   [[nodiscard]] bool setDeleted(bool deleted);
