@@ -139,8 +139,6 @@ class RecordCursor {
   // held back is loaded again (every move reloads) into record_, so that its
   // held bytes stay as they were written back while it changes again.
   uint8_t* recordBytes_ = nullptr;
-  bool bufferValid_ = false;
-  bool recordChanged_ = false;
   // Exclusive use with flushing on: the table is flushed while the work goes
   // on, so the flush at close or commit has little left to do.
   BackgroundFlush flusher_;
@@ -150,17 +148,17 @@ class RecordCursor {
   // On a record of the table, not loaded yet.
   void standOn(uint32_t recordNumber) {
     recordNumber_ = recordNumber;
-    bufferValid_ = false;
-    eof_ = false;
     bof_ = false;
+    eof_ = false;
     positioned_ = true;
+    bufferValid_ = false;
   }
   [[nodiscard]] bool baseGotoFirst();
   [[nodiscard]] bool baseGotoLast();
-  [[nodiscard]] bool baseSkipPhysical(int32_t count);
+  [[nodiscard]] inline bool baseSkipPhysical(int32_t count);
   // GotoRecord and SkipPhysical, inline into the moves of navigation.cc.
-  [[nodiscard]] bool moveTo(uint32_t recordNumber);
-  [[nodiscard]] bool skipPhysicalSteps(int32_t count);
+  [[nodiscard]] inline bool moveTo(uint32_t recordNumber);
+  [[nodiscard]] inline bool skipPhysicalSteps(int32_t count);
   [[nodiscard]] bool hiddenAwareSkip(int32_t count);
   [[nodiscard]] bool SkipHidden(int direction);
   [[nodiscard]] bool setDeleted(bool deleted);
@@ -185,7 +183,7 @@ class RecordCursor {
   // Write-back (write_back.cc).
   [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
   [[nodiscard]] bool writeBackElsewhere();  // writeBackChanged beyond the held run's next
-  bool underHeldChain() const;              // the calls now are those of the held run
+  inline bool underHeldChain() const;       // the calls now are those of the held run
   bool underHeldChainAsTexts() const;
   [[nodiscard]] bool writeChangedRecord();
   [[nodiscard]] bool WriteRecordBytes();
@@ -217,12 +215,15 @@ class RecordCursor {
   std::vector<ProcLevel> heldChain_;
   std::vector<ProcLevel> writingChain_;  // the same for the run handed over
 
+  // Side by side in the order a move sets them, so that it sets them together.
   uint32_t recordNumber_ = 0;
   bool bof_ = false;
   bool eof_ = false;
+  bool positioned_ = false;
+  bool bufferValid_ = false;
+  bool recordChanged_ = false;
   bool top_ = false;
   bool bottom_ = false;
-  bool positioned_ = false;
   bool appending_ = false;
   bool deleted_ = false;
   bool encryptedMark_ = false;

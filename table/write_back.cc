@@ -44,7 +44,7 @@ bool RecordCursor::writeBackChanged() {
 // Whether the calls now are those the held run was written back under.
 // Levels of the same literals at the same lines are the same, which their
 // views tell at once; any other difference is judged as texts.
-bool RecordCursor::underHeldChain() const {
+[[gnu::always_inline]] inline bool RecordCursor::underHeldChain() const {
   const std::vector<ProcLevel>& now = Procs().levels();
   if (now.end() - now.begin() != heldChain_.end() - heldChain_.begin()) return false;
   // From the innermost level, where chains of one procedure differ first.
