@@ -308,30 +308,26 @@ TEST_F(RecordWindowTest, AFailedJoinedWriteFailsAsTheFirstRecordThatCannotBeWrit
   }
 }
 
-// Records written back under other calls than the held run's start a run of
-// their own: the write error of a record is raised under the calls that
-// wrote it back, whether they differ in a line or in an operation, as it is
-// record by record.
+// Records written back under other calls than the held run's (another line,
+// another operation) start a run of their own: a write error is raised under
+// the calls that wrote the record back, as record by record.
 TEST_F(RecordWindowTest, AFailedWriteIsRaisedUnderTheCallsThatWroteTheRecordBack) {
-  const uint32_t records = 100;
-  const uint32_t otherFrom = 40;  // records written back by the other calls from here on
   struct Case {
-    const char* what;
-    const char* operation;  // of the records from otherFrom on
+    const char* operation;  // that writes back records 40 to 100, at `line`
     uint16_t line;
     uint32_t failing;
+    const char* calls;  // those the failure is raised under
   };
   const Case cases[] = {
-      {"another line, in the first run", "DBSKIP", 25, 30},
-      {"another line, in the second run", "DBSKIP", 25, 50},
-      {"another operation, in the first run", "SKIPPER", 19, 30},
-      {"another operation, in the second run", "SKIPPER", 19, 50},
-      {"the same calls throughout", "DBSKIP", 19, 50},
+      {"DBSKIP", 25, 30, "DBSKIP < MAIN(19)"},  {"DBSKIP", 25, 50, "DBSKIP < MAIN(25)"},
+      {"SKIPPER", 19, 30, "DBSKIP < MAIN(19)"}, {"SKIPPER", 19, 50, "SKIPPER < MAIN(19)"},
+      {"DBSKIP", 19, 50, "DBSKIP < MAIN(19)"},
   };
   for (const bool joined : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(::testing::Message() << c.what << (joined ? ", joined" : ", one by one"));
-      Numbered(records).writeTo(Path("zo.dbf"));
+      SCOPED_TRACE(::testing::Message() << c.operation << " at " << c.line << ", record "
+                                        << c.failing << (joined ? ", joined" : ", one by one"));
+      Numbered(100).writeTo(Path("zo.dbf"));
       FaultFileSystem faults(platform::Files());
       platform::ScopedFileSystem guard(faults);
       faults.failWritesCovering("zo.dbf", Numbered(0).recordOffset(c.failing), win32::kDiskFull);
@@ -346,17 +342,14 @@ TEST_F(RecordWindowTest, AFailedWriteIsRaisedUnderTheCallsThatWroteTheRecordBack
       })});
       ProcFrame main("MAIN", "VESKARO");
       EXPECT_THROW(
-          for (uint32_t n = 1; n <= records; ++n) {
+          for (uint32_t n = 1; n <= 100; ++n) {
             Store(Changed(n));
-            const bool other = n >= otherFrom;
-            Procs().setLine(other ? c.line : 19);
-            ProcFrame operation(other ? c.operation : "DBSKIP");
+            Procs().setLine(n < 40 ? 19 : c.line);
+            ProcFrame operation(n < 40 ? "DBSKIP" : c.operation);
             ASSERT_TRUE(Area()->cursor().Skip(1));
           },
           QuitUnwind);
-      const bool otherCalls = c.failing >= otherFrom;
-      EXPECT_EQ(calls, std::string(otherCalls ? c.operation : "DBSKIP") + " < MAIN(" +
-                           std::to_string(otherCalls ? c.line : 19) + ")");
+      EXPECT_EQ(calls, c.calls);
       EXPECT_EQ(ops::RECNO(), c.failing);
       TheRunState().reset();
       faults.clearFaults();
