@@ -55,6 +55,11 @@ void RecordCursor::noteLoaded() {
   positioned_ = true;
   bufferValid_ = true;
   const uint8_t flag = recordBytes_[0];
+  if (flag == ' ') {  // nearly every record: neither deleted nor marked
+    encryptedMark_ = false;
+    deleted_ = false;
+    return;
+  }
   encryptedMark_ = dbf::FlagHasEncryptedMark(flag);
   deleted_ = dbf::FlagMeansDeleted(flag);
 }

@@ -27,12 +27,11 @@ bool SameView(std::string_view a, std::string_view b) {
 }  // namespace
 
 // Record after record in a window: the record, changed in the window's own
-// bytes, is the next of the held run and joins it under the same calls. In
-// a window the table is held exclusively and the record is no appended one,
+// bytes, is the next of the held run and joins it under the same calls. A
+// window holds records in exclusive use only, and this is no appended one,
 // so there is no header to write.
 bool RecordCursor::writeBackChanged() {
-  if (windowInUse_ && !appending_ && window_.isNextHeld(recordNumber_, recordBytes_) &&
-      underHeldChain()) {
+  if (!appending_ && window_.isNextHeld(recordNumber_, recordBytes_) && underHeldChain()) {
     window_.holdNext();
     recordChanged_ = false;
     table_.writes().note();
