@@ -56,11 +56,13 @@ constexpr int kStoresPerRecord = static_cast<int>(kStores.size());  // lines 15 
 
 TableAtStop TableAtStopOf(WorkArea* area) {
   if (area == nullptr || !area->isOpen()) return {};
-  return TableAtStop{true, area->recordCount(), area->recordNumber(), area->recordChanged()};
+  return TableAtStop{true, area->cursor().recordCount(), area->cursor().recordNumber(),
+                     area->cursor().recordChanged()};
 }
 
 TableAfterClose TableAfterCloseOf(const WorkArea& area) {
-  return TableAfterClose{area.recordNumber(), area.recordChanged(), area.writesUnconfirmed()};
+  return TableAfterClose{area.cursor().recordNumber(), area.cursor().recordChanged(),
+                         area.writesUnconfirmed()};
 }
 
 std::optional<StopOutcome> OutcomeOf(const SwapProgress& progress, const TableAtStop& atStop,
@@ -121,7 +123,7 @@ std::string LineAtFatalError(const SwapProgress& progress) {
   if (!atStop.open) return {};
   StopOutcome outcome;
   outcome.records = atStop.records;
-  if (const uint32_t notWritten = area->firstRecordNotWritten(); notWritten != 0) {
+  if (const uint32_t notWritten = area->cursor().firstRecordNotWritten(); notWritten != 0) {
     outcome.exchanged = notWritten - 1;
     outcome.next = StopOutcome::Next::WriteFailed;
   } else {

@@ -45,7 +45,7 @@ std::vector<LogWorkArea> OpenTables() {
     LogWorkArea logged;
     logged.number = area.number();
     logged.alias = area.alias();
-    logged.recordNumber = area.recordNumber();
+    logged.recordNumber = area.cursor().recordNumber();
     areas.push_back(std::move(logged));
   });
   return areas;

@@ -76,7 +76,7 @@ TableFacts FactsOf(WorkArea& area, std::optional<int> askedCodePage) {
   facts.tableFile = area.table().name();
   if (area.table().hasMemoFile()) facts.memoFile = area.memoFileName();
   facts.version = area.table().versionByte();
-  facts.recordCount = area.recordCount();
+  facts.recordCount = area.cursor().recordCount();
   facts.headerLength = area.table().headerLength();
   facts.recordLength = area.table().recordLength();
   facts.fields = area.fields();
@@ -133,17 +133,19 @@ bool ListRecords(WorkArea& area, const ShowOptions& options, const std::vector<i
   }
   const int errorsBefore = errors;
   std::vector<std::string> cells(numbers.size());
+  RecordCursor& cursor = area.cursor();
   for (uint32_t n = options.firstRecord;; ++n) {
-    if (!area.GotoRecord(n) || area.eof() || !area.LoadRecord()) return false;
+    if (!cursor.GotoRecord(n) || cursor.eof() || !cursor.LoadRecord()) return false;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       const FieldDesc& field = columns[i];
       const std::string memo =
           field.kind == FieldKind::Memo ? area.ReadMemo(numbers[i]) : std::string();
-      cells[i] = CellText(field, area.recordBuffer() + field.offset, memo, facts.codePage.codePage);
+      cells[i] =
+          CellText(field, cursor.recordBuffer() + field.offset, memo, facts.codePage.codePage);
     }
     // A memo text that cannot be read comes back empty; only the handler saw the error.
     if (errors != errorsBefore) return false;
-    out << table.Row(n, area.deleted(), cells);
+    out << table.Row(n, cursor.deleted(), cells);
     if (n == last) return true;  // not n <= last: the last may be the highest number there is
   }
 }

@@ -10,7 +10,7 @@ bool WorkArea::LockRecord(uint32_t recordNumber, bool keepOtherLocks) {
   if (locks_.recordLocked(recordNumber)) return true;
   if (!keepOtherLocks) UnlockAll();
   if (!locks_.lockRecord(recordNumber)) return false;
-  afterLock();
+  cursor_.afterLock();
   return true;
 }
 
@@ -18,19 +18,19 @@ bool WorkArea::LockFile() {
   if (!table_.shared() || locks_.fileLocked()) return true;
   UnlockAll();
   if (!locks_.lockFile()) return false;
-  afterLock();
+  cursor_.afterLock();
   return true;
 }
 
 void WorkArea::UnlockRecord(uint32_t recordNumber) {
   if (!table_.shared() || !locks_.recordLocked(recordNumber)) return;
-  (void)WriteBack();
+  (void)cursor_.WriteBack();
   locks_.unlockRecord(recordNumber);
 }
 
 void WorkArea::UnlockAll() {
   if (!table_.shared()) return;
-  (void)WriteBack();
+  (void)cursor_.WriteBack();
   locks_.unlockAll();
 }
 

@@ -39,11 +39,11 @@ enum class StoreStart : uint8_t { Failed, NoRecord, Ready };
 
 // Loads the record and marks it changed before any byte of it changes.
 // Inline: the first store of every record starts here.
-[[gnu::always_inline]] inline StoreStart StartStore(WorkArea& area) {
-  if (!area.LoadRecord()) return StoreStart::Failed;
+[[gnu::always_inline]] inline StoreStart StartStore(RecordCursor& cursor) {
+  if (!cursor.LoadRecord()) return StoreStart::Failed;
   // Past the last record there is nothing to change: the store is a no-op.
-  if (!area.positioned()) return StoreStart::NoRecord;
-  if (!area.recordChanged() && !area.MarkRecordChanged()) return StoreStart::Failed;
+  if (!cursor.positioned()) return StoreStart::NoRecord;
+  if (!cursor.recordChanged() && !cursor.MarkRecordChanged()) return StoreStart::Failed;
   return StoreStart::Ready;
 }
 
@@ -52,10 +52,10 @@ bool PutMemoValue(WorkArea& area, int fieldNumber, const Value& value) {
     RaiseValueError(area, kDataTypeError, kDataTypeErrorSub);
     return false;
   }
-  const StoreStart start = StartStore(area);
+  const StoreStart start = StartStore(area.cursor());
   if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
   if (!area.WriteMemo(fieldNumber, value.text)) return false;
-  RewriteDeletionFlag(area);
+  RewriteDeletionFlag(area.cursor());
   return true;
 }
 
@@ -109,35 +109,35 @@ void StoreFieldRetrying(FieldName& name, const Value& value) {
 // calls these (field_values.h), a record's first read and first store
 // included; the rest is out of line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
-  const CharacterRead read = GetCharacter(*this, field, out);
+  const CharacterRead read = GetCharacter(cursor_, field, out);
   return read == CharacterRead::Done || (read == CharacterRead::Other && getFieldLoading(field, out));
 }
 
 bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
-  if (!LoadRecord()) return false;
+  if (!cursor_.LoadRecord()) return false;
   if (field.kind == FieldKind::Memo) {
     out = Value::Text(ReadMemo(NumberOf(*this, field)), true);
   } else {
-    DecodeField(field, recordBytes_ + field.offset, out);
+    DecodeField(field, cursor_.recordBuffer() + field.offset, out);
   }
   return true;
 }
 
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {
-  return PutCharacter(*this, field, value) || putFieldStarting(field, value);
+  return PutCharacter(cursor_, field, value) || putFieldStarting(field, value);
 }
 
 bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
   if (field.kind == FieldKind::Memo) return PutMemoValue(*this, NumberOf(*this, field), value);
 
   // A record already changed is loaded, positioned and marked.
-  if (!recordChanged_) {
-    const StoreStart start = StartStore(*this);
+  if (!cursor_.recordChanged()) {
+    const StoreStart start = StartStore(cursor_);
     if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
   }
-  switch (EncodeField(field, value, recordBytes_ + field.offset)) {
+  switch (EncodeField(field, value, cursor_.recordBuffer() + field.offset)) {
     case EncodeResult::Written:
-      RewriteDeletionFlag(*this);
+      RewriteDeletionFlag(cursor_);
       break;
     case EncodeResult::TypeError:
       RaiseValueError(*this, kDataTypeError, kDataTypeErrorSub);

@@ -68,9 +68,9 @@ void StoreFieldRetrying(FieldName& name, const Value& value);
 // After a successful store the flag byte says only deleted or not; a 'D' or
 // 'E' (or anything else) is thereby normalised. The byte comes from a table
 // by the deletion state: fewer instructions than a choice between the two.
-[[gnu::always_inline]] inline void RewriteDeletionFlag(WorkArea& area) {
+[[gnu::always_inline]] inline void RewriteDeletionFlag(RecordCursor& cursor) {
   static constexpr uint8_t kFlag[2] = {' ', '*'};
-  area.recordBuffer()[0] = kFlag[area.deleted() ? 1 : 0];
+  cursor.recordBuffer()[0] = kFlag[cursor.deleted() ? 1 : 0];
 }
 
 // The common cases of WorkArea::GetField and PutField, nearly every read and
@@ -83,22 +83,22 @@ void StoreFieldRetrying(FieldName& name, const Value& value);
 // A read's outcome there: done, not the common case (nothing read), or the
 // record could not be loaded (the failure raised already).
 enum class CharacterRead : uint8_t { Done, Other, LoadFailed };
-[[gnu::always_inline]] inline CharacterRead GetCharacter(WorkArea& area, const FieldDesc& field,
-                                                         Value& out) {
+[[gnu::always_inline]] inline CharacterRead GetCharacter(RecordCursor& cursor,
+                                                         const FieldDesc& field, Value& out) {
   // The test of the buffer first keeps the load out of line.
-  if (!area.bufferValid() && !area.LoadRecord()) return CharacterRead::LoadFailed;
-  return DecodeCharacterOfWidth(field, area.recordBuffer() + field.offset, out)
+  if (!cursor.bufferValid() && !cursor.LoadRecord()) return CharacterRead::LoadFailed;
+  return DecodeCharacterOfWidth(field, cursor.recordBuffer() + field.offset, out)
              ? CharacterRead::Done
              : CharacterRead::Other;
 }
 // False, with nothing stored, when the case is not the common one.
-[[gnu::always_inline]] inline bool PutCharacter(WorkArea& area, const FieldDesc& field,
+[[gnu::always_inline]] inline bool PutCharacter(RecordCursor& cursor, const FieldDesc& field,
                                                 const Value& value) {
   if (field.kind != FieldKind::Character || !value.isText()) return false;
-  if (!area.recordChanged() && !area.markLoadedRecordChanged()) return false;
+  if (!cursor.recordChanged() && !cursor.markLoadedRecordChanged()) return false;
   // Such a store always succeeds, so the flag is settled first.
-  RewriteDeletionFlag(area);
-  PutCharacterText(field, value.text, area.recordBuffer() + field.offset);
+  RewriteDeletionFlag(cursor);
+  PutCharacterText(field, value.text, cursor.recordBuffer() + field.offset);
   return true;
 }
 
@@ -107,7 +107,7 @@ enum class CharacterRead : uint8_t { Done, Other, LoadFailed };
 [[gnu::always_inline]] inline void ReadName(FieldName& name, Value& value) {
   if (!name.current()) return ReadNameFinding(name, value);
   const FieldName::Found& found = name.found();
-  const CharacterRead read = GetCharacter(*found.area, *found.field, value);
+  const CharacterRead read = GetCharacter(found.area->cursor(), *found.field, value);
   if (read == CharacterRead::Done) return;
   // A failed load is a failed read, as in GetField.
   if (read == CharacterRead::Other && found.area->GetField(*found.field, value)) return;
@@ -117,7 +117,8 @@ enum class CharacterRead : uint8_t { Done, Other, LoadFailed };
 [[gnu::always_inline]] inline void StoreField(FieldName& name, const Value& value) {
   if (!name.current()) return StoreFieldFinding(name, value);
   const FieldName::Found& found = name.found();
-  if (PutCharacter(*found.area, *found.field, value) || found.area->PutField(*found.field, value)) {
+  if (PutCharacter(found.area->cursor(), *found.field, value) ||
+      found.area->PutField(*found.field, value)) {
     return;
   }
   StoreFieldRetrying(name, value);

@@ -252,7 +252,7 @@ TEST_P(RefusedTest, RaisesAndGoesOnAfterDefault) {
   EXPECT_EQ(e.Description, c.genCode == 33 ? "Data type error" : "Data width error");
   // The record was marked changed before the value was looked at, so it is
   // written back as the field now stands; the flag byte is left alone.
-  EXPECT_TRUE(area().recordChanged());
+  EXPECT_TRUE(area().cursor().recordChanged());
   ops::DBSKIP();
   EXPECT_EQ(recordOnDisk(table, 1), "E" + c.after);
 }
@@ -328,7 +328,7 @@ TEST_F(TableTest, StoreAtEndOfFileChangesNothing) {
   StoreField("KOMU", Text("xyz"));
   StoreField("N", Text("a text into a number: not even looked at"));
   StoreField("M", Text("memo"));
-  EXPECT_FALSE(area().recordChanged());
+  EXPECT_FALSE(area().cursor().recordChanged());
   EXPECT_EQ(ReadName("KOMU").text, "   ");  // the blank record
   CloseAllWorkAreas();
   EXPECT_EQ(ReadFileBytes("zo.dbf"), tableBefore);
@@ -433,7 +433,7 @@ TEST_F(TableTest, NonTextIntoMemoCannotGetPastTheHandler) {
   EXPECT_EQ(errors()[3].GenCode, 14);
   EXPECT_EQ(errors()[3].Tries, 1);  // the same record, retried once
   // The memo store refuses the value before it loads or marks the record.
-  EXPECT_FALSE(area().recordChanged());
+  EXPECT_FALSE(area().cursor().recordChanged());
 }
 
 // ---------------------------------------------------------------------------
@@ -574,7 +574,7 @@ TEST_F(TableTest, UnreadableRecordStopsTheRead) {
   table.record({"abc"}).record({"def"});
   table.writeTo("zo.dbf");
   open();
-  ASSERT_TRUE(area().GotoRecord(2));
+  ASSERT_TRUE(area().cursor().GotoRecord(2));
   // The table loses its second record behind the work area's back.
   WriteFileBytes("zo.dbf", ReadFileBytes("zo.dbf").substr(0, table.recordOffset(2) + 1));
   // "Read error" allows no answer but the end of the process.

@@ -118,8 +118,8 @@ TEST_F(SharedUse, ChangesNeedALockAndTheCountFollowsTheFile) {
   DbfBuilder("V C 3").record({"r1"}).record({"r2"}).writeTo(Path("zo.dbf"));
   Use("zo", Value::Logical(true));
   WorkArea& area = *Area();
-  ASSERT_TRUE(area.LoadRecord());
-  EXPECT_THROW((void)area.MarkRecordChanged(), QuitUnwind);
+  ASSERT_TRUE(area.cursor().LoadRecord());
+  EXPECT_THROW((void)area.cursor().MarkRecordChanged(), QuitUnwind);
   ASSERT_EQ(handler.seen().size(), 1u);
   EXPECT_EQ(handler.seen()[0].GenCode, 38);
   EXPECT_EQ(handler.seen()[0].SubCode, 1022);
@@ -130,24 +130,25 @@ TEST_F(SharedUse, ChangesNeedALockAndTheCountFollowsTheFile) {
   // Another process appends a record; this one counts it from the file size.
   EXPECT_EQ(InChild([&] {
               WorkArea* other = OpenInChild();
-              if (other == nullptr || !other->Append() || !other->MarkRecordChanged()) {
+              if (other == nullptr || !other->cursor().Append() ||
+                  !other->cursor().MarkRecordChanged()) {
                 return std::string("failed");
               }
-              std::memcpy(other->recordBuffer() + 1, "r3", 2);
+              std::memcpy(other->cursor().recordBuffer() + 1, "r3", 2);
               other->UnlockAll();  // writes the record back
               return std::string("appended");
             }),
             "appended");
   EXPECT_EQ(ops::RECCOUNT(), 3u);
-  ASSERT_TRUE(area.GotoLast());
+  ASSERT_TRUE(area.cursor().GotoLast());
   EXPECT_EQ(ops::RECNO(), 3u);
-  ASSERT_TRUE(area.LoadRecord());
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(area.recordBuffer()) + 1, 3), "r3 ");
+  ASSERT_TRUE(area.cursor().LoadRecord());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(area.cursor().recordBuffer()) + 1, 3), "r3 ");
   const std::string file = ReadFileBytes(Path("zo.dbf"));
   EXPECT_EQ(static_cast<uint8_t>(file[4]), 3);  // the child rewrote the header count
 
   ASSERT_TRUE(area.LockRecord(3, false));
-  EXPECT_TRUE(area.MarkRecordChanged());
+  EXPECT_TRUE(area.cursor().MarkRecordChanged());
 }
 
 TEST_F(SharedUse, ExclusiveUseNeverTouchesLocks) {

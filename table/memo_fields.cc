@@ -20,7 +20,7 @@ constexpr uint64_t kBlockLimit = std::numeric_limits<uint32_t>::max();
 }  // namespace
 
 std::optional<uint32_t> WorkArea::memoReference(const FieldDesc& field) {
-  const uint64_t block = MemoBlockOf(field, recordBuffer());
+  const uint64_t block = MemoBlockOf(field, cursor_.recordBuffer());
   if (block < kBlockLimit) return static_cast<uint32_t>(block);
   // Only Quit: read as empty, the text would be stored empty in its place.
   Error error = MakeAreaError(area_errors::kCorruption, area_errors::kCorruptionSub, table_.name(),
@@ -42,7 +42,7 @@ std::size_t WorkArea::MemoLength(int fieldNumber) {
 bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   const FieldDesc& field = fields()[fieldNumber - 1];
   if (text.empty()) {
-    PutMemoBlock(field, recordBuffer(), 0);
+    PutMemoBlock(field, cursor_.recordBuffer(), 0);
     return true;
   }
   // The field's old block decides whether the text goes in place.
@@ -53,17 +53,19 @@ bool WorkArea::WriteMemo(int fieldNumber, std::string_view text) {
   // changes under them: otherwise a process killed after the rewrite in
   // place would leave records on disk that name overwritten texts and not
   // the copies that the held records name.
-  if (!WriteHeldRecords()) return false;
+  if (!cursor_.WriteHeldRecords()) return false;
 
   // Before a text goes over the field's old one, the record in hand reaches
   // the table file: the record on disk names only the old block, while the
   // record in hand may name the one other copy of its text (AUTO's copy of
   // KOMU's, before KOMU takes TRASA's). So each original text of the record
   // stays named on disk by one of its fields, whenever the process ends.
-  const auto beforeInPlace = [this] { return !recordChanged_ || writeRecordInHand(); };
+  const auto beforeInPlace = [this] {
+    return !cursor_.recordChanged() || cursor_.writeRecordInHand();
+  };
   uint32_t block = *reference;
   if (!memo_.writeText(field, text, block, beforeInPlace)) return false;
-  PutMemoBlock(field, recordBuffer(), block);
+  PutMemoBlock(field, cursor_.recordBuffer(), block);
   return true;
 }
 

@@ -29,8 +29,8 @@ class MemoFile : public TableFixture {
     if (shared) {
       ASSERT_TRUE(Area()->LockRecord(1, false));
     }
-    ASSERT_TRUE(Area()->LoadRecord());
-    ASSERT_TRUE(Area()->MarkRecordChanged());
+    ASSERT_TRUE(Area()->cursor().LoadRecord());
+    ASSERT_TRUE(Area()->cursor().MarkRecordChanged());
   }
 };
 
@@ -87,7 +87,7 @@ TEST_F(MemoFile, TextsReadUpToTheirTerminatorOrTheEndOfTheFile) {
     DbfBuilder("NOTE M 10").record({c.field}).writeTo(Path("zo.dbf"));
     Use("zo");
     ASSERT_NE(Area(), nullptr);
-    ASSERT_TRUE(Area()->LoadRecord());
+    ASSERT_TRUE(Area()->cursor().LoadRecord());
     EXPECT_EQ(Area()->MemoLength(1), c.expected.size());
     EXPECT_EQ(Area()->ReadMemo(1), c.expected);
     CloseAllWorkAreas();
@@ -104,7 +104,7 @@ TEST_F(MemoFile, AnUnmarkedTextRunsToTheEndOfTheFile) {
     DbfBuilder("NOTE M 10").record({MemoBlock(3)}).writeTo(Path("zo.dbf"));
     Use("zo");
     ASSERT_NE(Area(), nullptr);
-    ASSERT_TRUE(Area()->LoadRecord());
+    ASSERT_TRUE(Area()->cursor().LoadRecord());
     EXPECT_EQ(Area()->ReadMemo(1), Pattern(length));
     EXPECT_TRUE(handler.seen().empty());
     CloseAllWorkAreas();
@@ -119,13 +119,15 @@ TEST_F(MemoFile, BinaryBlockNumbersInFieldsOfLengthFour) {
   memo.writeTo(Path("zo.dbt"));
   DbfBuilder("NOTE M 4").record({MemoBlockBinary(second)}).writeTo(Path("zo.dbf"));
   Use("zo");
-  ASSERT_TRUE(Area()->LoadRecord());
+  ASSERT_TRUE(Area()->cursor().LoadRecord());
   EXPECT_EQ(Area()->ReadMemo(1), "second");
-  ASSERT_TRUE(Area()->MarkRecordChanged());
+  ASSERT_TRUE(Area()->cursor().MarkRecordChanged());
   ASSERT_TRUE(Area()->WriteMemo(1, Pattern(600)));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->recordBuffer()) + 1, 4), MemoBlockBinary(3));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->cursor().recordBuffer()) + 1, 4),
+            MemoBlockBinary(3));
   ASSERT_TRUE(Area()->WriteMemo(1, ""));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->recordBuffer()) + 1, 4), MemoBlockBinary(0));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->cursor().recordBuffer()) + 1, 4),
+            MemoBlockBinary(0));
 }
 
 // A field that names a block past the last one a memo file can have (the
@@ -155,13 +157,13 @@ TEST_F(MemoFile, ABlockPastTheFormatsLastIsTheTablesCorruption) {
     const std::string memoBefore = ReadFileBytes(Path("zo.dbt"));
     Use("zo");
     ASSERT_NE(Area(), nullptr);
-    ASSERT_TRUE(Area()->LoadRecord());
+    ASSERT_TRUE(Area()->cursor().LoadRecord());
     for (const bool write : {false, true}) {
       SCOPED_TRACE(write ? "storing a short text over it" : "reading it");
       ScriptedHandler handler({HandlerAnswer::Quit()});
       const auto use = [&] {
         if (write) {
-          ASSERT_TRUE(Area()->MarkRecordChanged());
+          ASSERT_TRUE(Area()->cursor().MarkRecordChanged());
           ASSERT_TRUE(Area()->WriteMemo(1, "new"));
         } else {
           EXPECT_EQ(Area()->ReadMemo(1), "");
@@ -212,8 +214,8 @@ TEST_F(MemoFile, AnAppendEndsAnUnmarkedLastTextFirst) {
     const std::string before = ReadFileBytes(Path("zo.dbt"));
     Use("zo");
     ASSERT_NE(Area(), nullptr);
-    ASSERT_TRUE(Area()->LoadRecord());
-    ASSERT_TRUE(Area()->MarkRecordChanged());
+    ASSERT_TRUE(Area()->cursor().LoadRecord());
+    ASSERT_TRUE(Area()->cursor().MarkRecordChanged());
     ASSERT_TRUE(Area()->WriteMemo(2, appended));
     EXPECT_EQ(Area()->ReadMemo(1), c.last.substr(0, c.marked ? c.last.size() : c.last.size() - 1));
     CloseAllWorkAreas();
@@ -264,11 +266,11 @@ TEST_F(MemoFile, WritesGoInPlaceOrAreAppendedWithTheirTerminator) {
     DbfBuilder("NOTE M 10, AFTER C 2").record({MemoBlock(c.fieldBlock), "zz"}).writeTo(Path("zo.dbf"));
     Use("zo");
     WorkArea& area = *Area();
-    ASSERT_TRUE(area.LoadRecord());
-    ASSERT_TRUE(area.MarkRecordChanged());
+    ASSERT_TRUE(area.cursor().LoadRecord());
+    ASSERT_TRUE(area.cursor().MarkRecordChanged());
     const std::string text = Pattern(c.length);
     ASSERT_TRUE(area.WriteMemo(1, text));
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(area.recordBuffer()) + 1, 12),
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(area.cursor().recordBuffer()) + 1, 12),
               MemoBlock(c.block) + "zz");
     EXPECT_EQ(area.ReadMemo(1), text);
     CloseAllWorkAreas();
@@ -310,9 +312,10 @@ TEST_F(MemoFile, AProcessEndedInTheMiddleOfARecordLeavesItsTextsNamed) {
         WorkArea& area = *Area();
         // The stores of lines 15 to 18, as the field store makes them.
         const auto move = [&area](int from, int to) {
-          if (!area.LoadRecord()) std::abort();
+          if (!area.cursor().LoadRecord()) std::abort();
           const std::string text = from == 0 ? std::string() : area.ReadMemo(from);
-          if ((!area.recordChanged() && !area.MarkRecordChanged()) || !area.WriteMemo(to, text)) {
+          if ((!area.cursor().recordChanged() && !area.cursor().MarkRecordChanged()) ||
+              !area.WriteMemo(to, text)) {
             std::abort();
           }
         };
@@ -322,7 +325,7 @@ TEST_F(MemoFile, AProcessEndedInTheMiddleOfARecordLeavesItsTextsNamed) {
           if (n == 2) fatalError(9006);
           move(2, 3);
           move(0, 2);
-          if (!area.SkipPhysical(1)) std::abort();
+          if (!area.cursor().SkipPhysical(1)) std::abort();
         }
       },
       ::testing::ExitedWithCode(1), "Unrecoverable error 9006");
@@ -343,7 +346,8 @@ TEST_F(MemoFile, StoringTheEmptyTextBlanksTheFieldAndLeavesTheFile) {
   ASSERT_NO_FATAL_FAILURE(OpenOneText("old text"));
   const std::string before = ReadFileBytes(Path("zo.dbt"));
   ASSERT_TRUE(Area()->WriteMemo(1, ""));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->recordBuffer()) + 1, 10), std::string(10, ' '));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Area()->cursor().recordBuffer()) + 1, 10),
+            std::string(10, ' '));
   EXPECT_EQ(Area()->ReadMemo(1), "");
   CloseAllWorkAreas();
   EXPECT_EQ(ReadFileBytes(Path("zo.dbt")), before);

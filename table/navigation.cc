@@ -15,16 +15,27 @@
 
 namespace vk {
 
-bool RecordCursor::GotoRecord(uint32_t recordNumber) {
+// Inline into the moves of this file, above all the skip of one record.
+[[gnu::always_inline]] inline bool RecordCursor::moveTo(uint32_t recordNumber) {
   if (!WriteBack()) return false;
-  if (!window_.holds(recordNumber) && !leaveWindow(recordNumber)) return false;
+  // A record the window holds is one of the table's: the window is filled in
+  // exclusive use only, with records the table had, and the table does not
+  // shrink there.
+  if (window_.holds(recordNumber)) {
+    standOn(recordNumber);
+    return true;
+  }
+  return gotoOutsideWindow(recordNumber);
+}
+
+bool RecordCursor::GotoRecord(uint32_t recordNumber) { return moveTo(recordNumber); }
+
+// Out of line, as it is taken once per window, and for records read on their own.
+[[gnu::noinline]] bool RecordCursor::gotoOutsideWindow(uint32_t recordNumber) {
+  if (!leaveWindow(recordNumber)) return false;
   if (table_.shared() && recordNumber > table_.recordCount()) table_.recount();
   if (recordNumber >= 1 && recordNumber <= table_.recordCount()) {
-    recordNumber_ = recordNumber;
-    bufferValid_ = false;
-    eof_ = false;
-    bof_ = false;
-    positioned_ = true;
+    standOn(recordNumber);
   } else {
     recordNumber_ = table_.recordCount() + 1;
     bufferValid_ = true;
@@ -69,7 +80,7 @@ bool RecordCursor::Skip(int32_t count) {
   top_ = false;
   bottom_ = false;
   if (count == 0 || settings_.Deleted) return hiddenAwareSkip(count);
-  if (!SkipPhysical(count)) return false;
+  if (!skipPhysicalSteps(count)) return false;
   bool ok = true;
   if (count < 0 && bof_) {
     // A backward skip past the first record stays on the first one, with BOF.
@@ -100,16 +111,18 @@ bool RecordCursor::hiddenAwareSkip(int32_t count) {
   return true;
 }
 
-bool RecordCursor::SkipPhysical(int32_t count) {
+bool RecordCursor::SkipPhysical(int32_t count) { return skipPhysicalSteps(count); }
+
+[[gnu::always_inline]] inline bool RecordCursor::skipPhysicalSteps(int32_t count) {
   if (indexLayer_ && !WriteBack()) return false;
   return baseSkipPhysical(count);
 }
 
-bool RecordCursor::baseSkipPhysical(int32_t count) {
+[[gnu::always_inline]] inline bool RecordCursor::baseSkipPhysical(int32_t count) {
   if (count != 0) {
     // Unsigned on purpose: a move below record 1 wraps past the count and
     // lands on the blank record.
-    return GotoRecord(recordNumber_ + static_cast<uint32_t>(count));
+    return moveTo(recordNumber_ + static_cast<uint32_t>(count));
   }
   // Writes a changed record back and makes the next access read it again.
   const bool bof = bof_;

@@ -30,18 +30,20 @@ DbfBuilder Records(const std::string& flags) {
 // Stores bytes into field n of the current record as a field store does:
 // mark the record changed before the first change, and nothing on the blank record.
 bool StoreBytes(WorkArea& area, int field, const std::string& bytes) {
-  if (!area.LoadRecord()) return false;
-  if (!area.positioned()) return true;
-  if (!area.recordChanged() && !area.MarkRecordChanged()) return false;
-  std::memcpy(area.recordBuffer() + area.fields()[field - 1].offset, bytes.data(), bytes.size());
-  area.recordBuffer()[0] = area.deleted() ? '*' : ' ';
+  if (!area.cursor().LoadRecord()) return false;
+  if (!area.cursor().positioned()) return true;
+  if (!area.cursor().recordChanged() && !area.cursor().MarkRecordChanged()) return false;
+  std::memcpy(area.cursor().recordBuffer() + area.fields()[field - 1].offset, bytes.data(),
+              bytes.size());
+  area.cursor().recordBuffer()[0] = area.cursor().deleted() ? '*' : ' ';
   return true;
 }
 
 std::string FieldBytes(WorkArea& area, int field) {
-  EXPECT_TRUE(area.LoadRecord());
+  EXPECT_TRUE(area.cursor().LoadRecord());
   const FieldDesc& desc = area.fields()[field - 1];
-  return std::string(reinterpret_cast<const char*>(area.recordBuffer()) + desc.offset, desc.length);
+  return std::string(reinterpret_cast<const char*>(area.cursor().recordBuffer()) + desc.offset,
+                     desc.length);
 }
 
 TEST_F(Navigation, EmptyTableSitsOnTheBlankRecord) {
@@ -92,7 +94,7 @@ TEST_F(Navigation, BackwardSkipPastTheFirstRecordStaysOnItWithBof) {
   EXPECT_TRUE(ops::BOF());
   EXPECT_FALSE(ops::EOF_());
 
-  ASSERT_TRUE(Area()->GotoRecord(3));
+  ASSERT_TRUE(Area()->cursor().GotoRecord(3));
   ops::DBSKIP(Value::Floating(-5.7, 10, 1));  // a fraction is taken toward zero
   EXPECT_EQ(ops::RECNO(), 1u);
   EXPECT_TRUE(ops::BOF());
@@ -107,22 +109,22 @@ TEST_F(Navigation, BackwardSkipPastTheFirstRecordStaysOnItWithBof) {
 // bottom, until the end flag is set.
 std::vector<uint32_t> WalkForward(WorkArea& area) {
   std::vector<uint32_t> seen;
-  EXPECT_TRUE(area.GotoFirst());
-  for (int guard = 0; !area.eof() && guard < 100; ++guard) {
-    seen.push_back(area.recordNumber());
-    EXPECT_TRUE(area.Skip(1));
+  EXPECT_TRUE(area.cursor().GotoFirst());
+  for (int guard = 0; !area.cursor().eof() && guard < 100; ++guard) {
+    seen.push_back(area.cursor().recordNumber());
+    EXPECT_TRUE(area.cursor().Skip(1));
   }
   return seen;
 }
 
 std::vector<uint32_t> WalkBackward(WorkArea& area) {
   std::vector<uint32_t> seen;
-  EXPECT_TRUE(area.GotoLast());
-  for (int guard = 0; !area.eof() && !area.bof() && guard < 100; ++guard) {
-    seen.push_back(area.recordNumber());
-    EXPECT_TRUE(area.Skip(-1));
+  EXPECT_TRUE(area.cursor().GotoLast());
+  for (int guard = 0; !area.cursor().eof() && !area.cursor().bof() && guard < 100; ++guard) {
+    seen.push_back(area.cursor().recordNumber());
+    EXPECT_TRUE(area.cursor().Skip(-1));
   }
-  if (!area.eof() && area.bof()) seen.push_back(area.recordNumber());
+  if (!area.cursor().eof() && area.cursor().bof()) seen.push_back(area.cursor().recordNumber());
   return seen;
 }
 
@@ -194,7 +196,7 @@ TEST_F(Navigation, RecordCountComesFromTheFileNotTheHeader) {
     ASSERT_NE(Area(), nullptr);
     EXPECT_EQ(ops::RECCOUNT(), c.count);
     EXPECT_EQ(ops::LASTREC(), c.count);
-    ASSERT_TRUE(Area()->GotoLast());
+    ASSERT_TRUE(Area()->cursor().GotoLast());
     EXPECT_EQ(ops::RECNO(), c.count);
     EXPECT_EQ(FieldBytes(*Area(), 1), c.lastValue);
     CloseAllWorkAreas();
@@ -231,7 +233,7 @@ TEST_F(Navigation, TheToolsWalkRewritesEachRecordOnceAndNothingElse) {
   EXPECT_FALSE(ops::BOF());
   // A store on the blank record changes nothing.
   ASSERT_TRUE(StoreBytes(*Area(), 1, "xxxx"));
-  EXPECT_FALSE(Area()->recordChanged());
+  EXPECT_FALSE(Area()->cursor().recordChanged());
   CloseAllWorkAreas();
 
   DbfBuilder expected("KOMU C 4, TRASA C 4, AUTO C 4");
@@ -248,8 +250,8 @@ TEST_F(Navigation, SkipZeroWritesBackAndReadsTheRecordAgain) {
   WorkArea& area = *Area();
   ASSERT_TRUE(StoreBytes(area, 1, "new"));
   ops::DBSKIP(Value::Integer(0));
-  EXPECT_FALSE(area.recordChanged());
-  EXPECT_FALSE(area.bufferValid());
+  EXPECT_FALSE(area.cursor().recordChanged());
+  EXPECT_FALSE(area.cursor().bufferValid());
   EXPECT_EQ(ops::RECNO(), 1u);
   const std::string file = ReadFileBytes(Path("zo.dbf"));
   EXPECT_EQ(file.substr(Records("  ").recordOffset(1), 4), " new");
@@ -267,9 +269,9 @@ TEST_F(Navigation, DeleteAndRecallKeepTheEncryptedPairOfFlagBytes) {
   WorkArea& area = *Area();
   const bool deleteIt[] = {true, true, false, false, false};
   for (const bool del : deleteIt) {
-    ASSERT_TRUE(del ? area.Delete() : area.Recall());
-    EXPECT_EQ(area.deleted(), del);
-    ASSERT_TRUE(area.Skip(1));
+    ASSERT_TRUE(del ? area.cursor().Delete() : area.cursor().Recall());
+    EXPECT_EQ(area.cursor().deleted(), del);
+    ASSERT_TRUE(area.cursor().Skip(1));
   }
   CloseAllWorkAreas();
   const std::string file = ReadFileBytes(Path("zo.dbf"));
@@ -295,11 +297,11 @@ TEST_F(Navigation, AShortReadIsAReadErrorNamingTheTable) {
   Records("   ").writeTo(Path("zo.dbf"));
   Use("zo");
   ASSERT_NE(Area(), nullptr);
-  ASSERT_TRUE(Area()->GotoRecord(3));
+  ASSERT_TRUE(Area()->cursor().GotoRecord(3));
   // Another program cuts the file inside record 3 after the open.
   WriteFileBytes(Path("zo.dbf"),
                  ReadFileBytes(Path("zo.dbf")).substr(0, Records("   ").recordOffset(3) + 2));
-  EXPECT_THROW((void)Area()->LoadRecord(), QuitUnwind);
+  EXPECT_THROW((void)Area()->cursor().LoadRecord(), QuitUnwind);
   ASSERT_EQ(handler.seen().size(), 1u);
   const Error& error = handler.seen()[0];
   EXPECT_EQ(error.SubSystem, "DBFNTX");
@@ -308,7 +310,7 @@ TEST_F(Navigation, AShortReadIsAReadErrorNamingTheTable) {
   EXPECT_EQ(error.Description, "Read error");
   EXPECT_EQ(error.FileName, Path("zo.dbf"));
   EXPECT_FALSE(error.CanRetry || error.CanDefault || error.CanSubstitute);
-  EXPECT_FALSE(Area()->bufferValid());
+  EXPECT_FALSE(Area()->cursor().bufferValid());
 }
 
 TEST_F(Navigation, FreeWorkAreaAnswersWithoutATableAndRaisesForMoves) {

@@ -43,11 +43,11 @@ TEST_F(Oracle, AppendedRecordsAndMemoTextsReadBackElsewhere) {
   DbfBuilder("NAME C 5, NOTE M 10").version(0x83).record({"one", MemoBlock(block)}).writeTo(Path("zo.dbf"));
   Use("zo");
   WorkArea& area = *Area();
-  ASSERT_TRUE(area.LoadRecord());
-  ASSERT_TRUE(area.MarkRecordChanged());
+  ASSERT_TRUE(area.cursor().LoadRecord());
+  ASSERT_TRUE(area.cursor().MarkRecordChanged());
   ASSERT_TRUE(area.WriteMemo(2, "rewritten"));  // in place
-  ASSERT_TRUE(area.Append());
-  std::memcpy(area.recordBuffer() + 1, "two  ", 5);
+  ASSERT_TRUE(area.cursor().Append());
+  std::memcpy(area.cursor().recordBuffer() + 1, "two  ", 5);
   ASSERT_TRUE(area.WriteMemo(2, std::string(700, 'x') + "end"));  // appended over two blocks
   CloseAllWorkAreas();
 

@@ -1,5 +1,7 @@
 // A work area's position in its open table, the record buffer there, and
-// the way a changed record goes back to the file.
+// the way a changed record goes back to the file. The cursor holds the open
+// table file and its locks, which it reads on every record; the work area
+// that holds the cursor reaches them through it.
 //
 // The index layer (DBFNTX) writes the current record back before it moves;
 // the base layer (DBF) does the rest. The steps of a record, one file each:
@@ -42,9 +44,6 @@ class RecordCursor {
       : driver_(driver), indexLayer_(driver.has(DriverLayer::Index)), settings_(TheSettings()) {}
   RecordCursor(const RecordCursor&) = delete;
   RecordCursor& operator=(const RecordCursor&) = delete;
-
-  // The open table file, its header facts and fields.
-  const TableFile& table() const { return table_; }
 
   // Record buffer and position.
   uint8_t* recordBuffer() { return recordBytes_; }
@@ -101,8 +100,12 @@ class RecordCursor {
     return window_.hasHeld() ? window_.firstHeld() : 0;
   }
 
- protected:
-  ~RecordCursor() = default;
+ private:
+  // The work area that holds the cursor opens and closes its table file,
+  // starts and stops its records with it, writes it back at commit and close
+  // and before a memo text, and takes and gives up its locks; nothing else
+  // does.
+  friend class WorkArea;
 
   // The open and close of the work area (held_records.cc): a blank buffer of
   // the table's record length, and in exclusive use the read-ahead window
@@ -136,17 +139,26 @@ class RecordCursor {
   // held back is loaded again (every move reloads) into record_, so that its
   // held bytes stay as they were written back while it changes again.
   uint8_t* recordBytes_ = nullptr;
-  bool bufferValid_ = false;
-  bool recordChanged_ = false;
   // Exclusive use with flushing on: the table is flushed while the work goes
   // on, so the flush at close or commit has little left to do.
   BackgroundFlush flusher_;
 
- private:
   // Navigation steps of the base layer (navigation.cc).
+  [[nodiscard]] bool gotoOutsideWindow(uint32_t recordNumber);
+  // On a record of the table, not loaded yet.
+  void standOn(uint32_t recordNumber) {
+    recordNumber_ = recordNumber;
+    bof_ = false;
+    eof_ = false;
+    positioned_ = true;
+    bufferValid_ = false;
+  }
   [[nodiscard]] bool baseGotoFirst();
   [[nodiscard]] bool baseGotoLast();
-  [[nodiscard]] bool baseSkipPhysical(int32_t count);
+  [[nodiscard]] inline bool baseSkipPhysical(int32_t count);
+  // GotoRecord and SkipPhysical, inline into the moves of navigation.cc.
+  [[nodiscard]] inline bool moveTo(uint32_t recordNumber);
+  [[nodiscard]] inline bool skipPhysicalSteps(int32_t count);
   [[nodiscard]] bool hiddenAwareSkip(int32_t count);
   [[nodiscard]] bool SkipHidden(int direction);
   [[nodiscard]] bool setDeleted(bool deleted);
@@ -170,6 +182,9 @@ class RecordCursor {
 
   // Write-back (write_back.cc).
   [[nodiscard]] bool writeBackChanged();  // WriteBack of a changed record
+  [[nodiscard]] bool writeBackElsewhere();  // writeBackChanged beyond the held run's next
+  inline bool underHeldChain() const;       // the calls now are those of the held run
+  bool underHeldChainAsTexts() const;
   [[nodiscard]] bool writeChangedRecord();
   [[nodiscard]] bool WriteRecordBytes();
   [[nodiscard]] bool holdBackRecord();  // the current record into the window
@@ -200,12 +215,15 @@ class RecordCursor {
   std::vector<ProcLevel> heldChain_;
   std::vector<ProcLevel> writingChain_;  // the same for the run handed over
 
+  // Side by side in the order a move sets them, so that it sets them together.
   uint32_t recordNumber_ = 0;
   bool bof_ = false;
   bool eof_ = false;
+  bool positioned_ = false;
+  bool bufferValid_ = false;
+  bool recordChanged_ = false;
   bool top_ = false;
   bool bottom_ = false;
-  bool positioned_ = false;
   bool appending_ = false;
   bool deleted_ = false;
   bool encryptedMark_ = false;

@@ -15,8 +15,8 @@ namespace vk {
 
 bool RecordCursor::loadRecord() {
   // Record after record in a window: the window's own bytes are the record.
-  if (windowInUse_ && !eof_ && recordNumber_ <= table_.recordCount() &&
-      window_.holds(recordNumber_)) {
+  // A record the window holds is one of the table's (GotoRecord).
+  if (!eof_ && window_.holds(recordNumber_)) {
     (void)window_.noteLoad(recordNumber_);
     takeFromWindow();
     noteLoaded();
@@ -55,6 +55,11 @@ void RecordCursor::noteLoaded() {
   positioned_ = true;
   bufferValid_ = true;
   const uint8_t flag = recordBytes_[0];
+  if (flag == ' ') {  // nearly every record: neither deleted nor marked
+    encryptedMark_ = false;
+    deleted_ = false;
+    return;
+  }
   encryptedMark_ = dbf::FlagHasEncryptedMark(flag);
   deleted_ = dbf::FlagMeansDeleted(flag);
 }

@@ -37,6 +37,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "fs/background_read.h"
@@ -50,6 +53,28 @@ namespace vk {
 // record by record, as in shared use.
 void UseRecordWindow(bool use);
 bool RecordWindowInUse();
+
+// The window's buffers, which the file is read into before any byte of them
+// is looked at: grown without being zero-filled first.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <typename U>
+  explicit UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using WindowBytes = std::vector<uint8_t, UnfilledAllocator<uint8_t>>;
 
 class RecordWindow {
  public:
@@ -114,6 +139,14 @@ class RecordWindow {
     return true;
   }
 
+  // Whether the record, changed in the window's own bytes, is the one right
+  // after the held run: holdNext() then holds it with nothing to copy.
+  bool isNextHeld(uint32_t recordNumber, const uint8_t* bytes) const {
+    return hasHeld() && recordNumber == heldEnd_ && recordNumber - first_ < count_ &&
+           bytes == record(recordNumber);
+  }
+  void holdNext() { ++heldEnd_; }
+
   bool hasHeld() const { return heldEnd_ > heldFirst_; }
   uint64_t heldBytes() const { return uint64_t{heldEnd_ - heldFirst_} * recordLength_; }
   bool isHeld(uint32_t recordNumber) const {
@@ -164,8 +197,8 @@ class RecordWindow {
   FileHandle file_ = kNoFile;
   uint16_t headerLength_ = 0;
   uint16_t recordLength_ = 0;
-  std::vector<uint8_t> bytes_;  // allocated by the first fill
-  std::vector<uint8_t> ahead_;  // allocated by the first read ahead
+  WindowBytes bytes_;           // allocated by the first fill
+  WindowBytes ahead_;           // allocated by the first read ahead
   uint32_t aheadFirst_ = 0;     // the first record read into ahead_
   BackgroundRead reader_;
   uint32_t first_ = 0;
@@ -175,7 +208,7 @@ class RecordWindow {
   uint32_t lastLoad_ = 0;
   uint32_t run_ = 0;
   // The run handed over: the window's bytes it went with, where they start.
-  std::vector<uint8_t> writing_;
+  WindowBytes writing_;
   uint32_t writingBase_ = 0;
   uint32_t writingCount_ = 0;
   uint32_t writingFirst_ = 0;

@@ -1,6 +1,8 @@
 // Read-ahead and joined write-back in exclusive use: what the file receives,
 // with how many calls, and that every record the area has left is in the file
 // before a handler is called or a fatal error ends the process.
+#include "table/record_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,12 +12,12 @@
 #include "base/run_state.h"
 #include "error/fatal.h"
 #include "error/launch.h"
-#include "table/record_window.h"
-#include "testing/table_fixture.h"
+#include "error/proc_chain.h"
 #include "table/work_areas.h"
 #include "testing/dbf_builder.h"
 #include "testing/fault_file_system.h"
 #include "testing/scripted_handler.h"
+#include "testing/table_fixture.h"
 
 namespace vk {
 namespace {
@@ -47,14 +49,14 @@ class RecordWindowTest : public TableFixture {
   // bytes; nothing on the blank record.
   void Store(const std::string& text) {
     WorkArea& area = *Area();
-    ASSERT_TRUE(area.LoadRecord());
-    if (!area.positioned()) return;
-    if (!area.recordChanged()) {
-      ASSERT_TRUE(area.MarkRecordChanged());
+    ASSERT_TRUE(area.cursor().LoadRecord());
+    if (!area.cursor().positioned()) return;
+    if (!area.cursor().recordChanged()) {
+      ASSERT_TRUE(area.cursor().MarkRecordChanged());
     }
     std::string field(kWidth, ' ');
     field.replace(0, text.size(), text);
-    std::memcpy(area.recordBuffer() + 1, field.data(), kWidth);
+    std::memcpy(area.cursor().recordBuffer() + 1, field.data(), kWidth);
   }
 
   // The tool's walk from the current record: change it, move on, `count` times.
@@ -158,12 +160,16 @@ TEST_F(RecordWindowTest, AnyWalkReadsAndLeavesWhatRecordByRecordWould) {
       ++step;
       switch (s.move) {
         case Step::Skip: ops::DBSKIP(Value::Integer(s.n)); break;
-        case Step::Go: ASSERT_TRUE(Area()->GotoRecord(static_cast<uint32_t>(s.n))); break;
+        case Step::Go:
+          ASSERT_TRUE(Area()->cursor().GotoRecord(static_cast<uint32_t>(s.n)));
+          break;
         case Step::Top: ops::DBGOTOP(); break;
-        case Step::Bottom: ASSERT_TRUE(Area()->GotoLast()); break;
+        case Step::Bottom:
+          ASSERT_TRUE(Area()->cursor().GotoLast());
+          break;
       }
-      ASSERT_TRUE(Area()->LoadRecord());
-      const char* bytes = reinterpret_cast<const char*>(Area()->recordBuffer());
+      ASSERT_TRUE(Area()->cursor().LoadRecord());
+      const char* bytes = reinterpret_cast<const char*>(Area()->cursor().recordBuffer());
       loaded[shared].push_back(std::to_string(ops::RECNO()) + ":" +
                                std::string(bytes, Area()->table().recordLength()));
       if (s.store) Store("s" + std::to_string(step));
@@ -291,7 +297,7 @@ TEST_F(RecordWindowTest, AFailedJoinedWriteFailsAsTheFirstRecordThatCannotBeWrit
     ASSERT_EQ(handler.seen().size(), 1u);
     ExpectWriteBackError(handler.seen()[0], tableName, 112);
     EXPECT_EQ(ops::RECNO(), c.failing);
-    EXPECT_TRUE(Area()->recordChanged());
+    EXPECT_TRUE(Area()->cursor().recordChanged());
     EXPECT_EQ(seen, Numbered(records, c.failing - 1).bytes())
         << "the records before it written, it and those after it untouched";
     TheRunState().reset();
@@ -299,6 +305,57 @@ TEST_F(RecordWindowTest, AFailedJoinedWriteFailsAsTheFirstRecordThatCannotBeWrit
     // The close writes the record the area stands on, and nothing after it.
     CloseAllWorkAreas();
     EXPECT_EQ(TableFile(), Numbered(records, c.failing).bytes());
+  }
+}
+
+// Records written back under other calls than the held run's (another line,
+// another operation) start a run of their own: a write error is raised under
+// the calls that wrote the record back, as record by record.
+TEST_F(RecordWindowTest, AFailedWriteIsRaisedUnderTheCallsThatWroteTheRecordBack) {
+  struct Case {
+    const char* operation;  // that writes back records 40 to 100, at `line`
+    uint16_t line;
+    uint32_t failing;
+    const char* calls;  // those the failure is raised under
+  };
+  const Case cases[] = {
+      {"DBSKIP", 25, 30, "DBSKIP < MAIN(19)"},  {"DBSKIP", 25, 50, "DBSKIP < MAIN(25)"},
+      {"SKIPPER", 19, 30, "DBSKIP < MAIN(19)"}, {"SKIPPER", 19, 50, "SKIPPER < MAIN(19)"},
+      {"DBSKIP", 19, 50, "DBSKIP < MAIN(19)"},
+  };
+  for (const bool joined : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.operation << " at " << c.line << ", record "
+                                        << c.failing << (joined ? ", joined" : ", one by one"));
+      Numbered(100).writeTo(Path("zo.dbf"));
+      FaultFileSystem faults(platform::Files());
+      platform::ScopedFileSystem guard(faults);
+      faults.failWritesCovering("zo.dbf", Numbered(0).recordOffset(c.failing), win32::kDiskFull);
+      UseRecordWindow(joined);
+      Use("zo");
+      std::string calls;
+      ScriptedHandler handler({HandlerAnswer::Run([&](const Error& e) -> std::optional<Value> {
+        calls =
+            e.ProcName + " < " + ops::PROCNAME(1) + "(" + std::to_string(ops::PROCLINE(1)) + ")";
+        ops::QUIT_();
+        return Value::Logical(false);
+      })});
+      ProcFrame main("MAIN", "VESKARO");
+      EXPECT_THROW(
+          for (uint32_t n = 1; n <= 100; ++n) {
+            Store(Changed(n));
+            Procs().setLine(n < 40 ? 19 : c.line);
+            ProcFrame operation(n < 40 ? "DBSKIP" : c.operation);
+            ASSERT_TRUE(Area()->cursor().Skip(1));
+          },
+          QuitUnwind);
+      EXPECT_EQ(calls, c.calls);
+      EXPECT_EQ(ops::RECNO(), c.failing);
+      TheRunState().reset();
+      faults.clearFaults();
+      CloseAllWorkAreas();
+      UseRecordWindow(true);
+    }
   }
 }
 

@@ -32,13 +32,13 @@ std::string WithExtension(const std::string& name, std::string_view extension) {
 }  // namespace
 
 WorkArea::WorkArea(uint16_t number, const TableDriver& driver, AreaDirectory& directory)
-    : RecordCursor(driver), number_(number), directory_(directory) {}
+    : cursor_(driver), number_(number), driver_(driver), directory_(directory) {}
 
 WorkArea::~WorkArea() {
   // Only a close that failed, or that a quit ended, leaves files open; what
   // it did not write is given up with the area. No flush may run on a
   // closed handle.
-  stopRecords();
+  cursor_.stopRecords();
   if (table_.handle() != kNoFile) FileClose(table_.handle());
   if (memo_.handle() != kNoFile) FileClose(memo_.handle());
 }
@@ -95,8 +95,8 @@ bool WorkArea::Open(const OpenRequest& request) {
     (void)Close();
     return false;
   }
-  startRecords(settings.FlushToDisk);
-  return GotoFirst();
+  cursor_.startRecords(settings.FlushToDisk);
+  return cursor_.GotoFirst();
 }
 
 // False when the header or field list is corrupt and the user gave up.
@@ -147,7 +147,7 @@ bool WorkArea::openMemoLayer(const std::string& memoExtension) {
 bool WorkArea::Close() {
   // Index layer: the current record goes back first; if it cannot, the
   // table stays open and the layers below are not closed.
-  if (indexLayer_ && !writeBackAll()) return false;
+  if (cursor_.indexLayer_ && !cursor_.writeBackAll()) return false;
   return closeBaseLayer();
 }
 
@@ -158,18 +158,18 @@ bool WorkArea::closeBaseLayer() {
 
   bool closed = true;
   if (table_.handle() != kNoFile) {
-    if (!writeBackAll()) return false;
+    if (!cursor_.writeBackAll()) return false;
     UnlockAll();
     if (table_.headerUpdateNeeded()) (void)table_.WriteHeader(locks_);
     if (TheSettings().FlushToDisk) (void)CommitToDisk();
-    stopRecords();
+    cursor_.stopRecords();
     const uint16_t code = table_.close();
     // A file system that writes back at close (a network or user-space one)
     // may report only now that what the area wrote was not kept.
     if (code != 0 && table_.writes().sinceOpen) closed = raiseUnconfirmedWrites(table_.name(), code);
   }
   closed = closeMemoLayer() && closed;
-  releaseRecord();
+  cursor_.releaseRecord();
   table_.forgetName();
   memo_.forgetName();
   return closed;
@@ -189,7 +189,7 @@ bool WorkArea::raiseUnconfirmedWrites(const std::string& name, uint16_t code) {
 }
 
 bool WorkArea::CommitToDisk() {
-  if (!writeBackAll()) return false;
+  if (!cursor_.writeBackAll()) return false;
   if (table_.headerUpdateNeeded()) (void)table_.WriteHeader(locks_);
   // A flush the system refuses may have lost what was written: a write
   // error, not a success.
@@ -203,7 +203,7 @@ bool WorkArea::CommitToDisk() {
   };
   if (TheSettings().FlushToDisk) {
     if (table_.writes().sinceCommit) {
-      if (!flushed(table_.handle(), table_.name(), flusher_.stop())) return false;
+      if (!flushed(table_.handle(), table_.name(), cursor_.flusher_.stop())) return false;
       table_.writes().sinceCommit = false;
     }
     // Memo layer.

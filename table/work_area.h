@@ -1,6 +1,7 @@
 // One open table in a numbered work area: its identity, open and close, its
 // fields and memo texts, and the locks of shared use; the position and
-// record buffer it shares with its cursor (record_cursor.h).
+// record buffer are its cursor's (record_cursor.h), which callers reach
+// through cursor().
 //
 // A work area is opened through a driver of three layers (drivers.h). Each
 // operation runs the steps of the layers top down, as the comments in the
@@ -9,10 +10,11 @@
 // and the base layer (DBF) does the rest. Every error names the area's driver.
 //
 // Its parts, each one duty:
-//   TableFile    (table_file.h)    the open table file, header facts, fields;
-//   TableLocks   (table_locks.h)   the byte-range locks of shared use;
-//   RecordCursor (record_cursor.h) position, record buffer, write-back;
-//   RecordWindow (record_window.h) read-ahead and joined write-back;
+//   RecordCursor (record_cursor.h) position, record buffer, write-back; it
+//                                  holds the two parts it reads per record:
+//     TableFile  (table_file.h)    the open table file, header facts, fields;
+//     TableLocks (table_locks.h)   the byte-range locks of shared use;
+//     RecordWindow (record_window.h) read-ahead and joined write-back;
 //   MemoStore    (memo_store.h)    the memo file.
 //
 // Lifecycle of a work-area number: free -> created (not open) -> open,
@@ -48,7 +50,7 @@ struct OpenRequest {
   std::string memoExtension{kMemoExtension};
 };
 
-class WorkArea : public RecordCursor {
+class WorkArea {
  public:
   WorkArea(uint16_t number, const TableDriver& driver, AreaDirectory& directory);
   ~WorkArea();  // closes file handles still open; writes and reports nothing
@@ -57,21 +59,26 @@ class WorkArea : public RecordCursor {
   uint16_t number() const { return number_; }
   const std::string& alias() const { return alias_; }
   bool aliasRegistered() const { return aliasRegistered_; }
-  const std::string& driverName() const { return driver_.name; }
   const TableDriver& driver() const { return driver_; }
+
+  // The open table file, its header facts and fields; the position and
+  // record buffer in it, and the moves.
+  const TableFile& table() const { return cursor_.table_; }
+  RecordCursor& cursor() { return cursor_; }
+  const RecordCursor& cursor() const { return cursor_; }
 
   // Opening and closing (work_area.cc).
   [[nodiscard]] bool Open(const OpenRequest& request);
   [[nodiscard]] bool Close();
   [[nodiscard]] bool CommitToDisk();
-  bool isOpen() const { return table_.handle() != kNoFile; }
+  bool isOpen() const { return cursor_.table_.handle() != kNoFile; }
   // Every write reached the system, but a flush or a close of the table or
   // memo file then failed: the system may not have kept them.
   bool writesUnconfirmed() const { return writesUnconfirmed_; }
 
   // Fields: 1-based numbers in descriptor order.
-  const std::vector<FieldDesc>& fields() const { return table_.fields(); }
-  int fieldNumber(std::string_view name) const { return table_.fieldNumber(name); }
+  const std::vector<FieldDesc>& fields() const { return cursor_.table_.fields(); }
+  int fieldNumber(std::string_view name) const { return cursor_.table_.fieldNumber(name); }
 
   // Field values of a field of fields(), its descriptor found once
   // (FieldName); defined by the field-values library.
@@ -91,7 +98,7 @@ class WorkArea : public RecordCursor {
   [[nodiscard]] bool LockFile();
   void UnlockRecord(uint32_t recordNumber);
   void UnlockAll();
-  const TableLocks& locks() const { return locks_; }
+  const TableLocks& locks() const { return cursor_.locks_; }
 
   // Relations to other work areas: closing all areas closes the targets last.
   void AddRelationTo(uint16_t targetArea) { relationTargets_.push_back(targetArea); }
@@ -116,11 +123,19 @@ class WorkArea : public RecordCursor {
   [[nodiscard]] bool getFieldLoading(const FieldDesc& field, Value& out);
   [[nodiscard]] bool putFieldStarting(const FieldDesc& field, const Value& value);
 
+  // First, so that the area's address is its cursor's: the per-record path
+  // reaches the cursor with no offset.
+  RecordCursor cursor_;
   const uint16_t number_;
+  const TableDriver& driver_;
   AreaDirectory& directory_;
   std::string alias_;
   bool aliasRegistered_ = false;
   bool writesUnconfirmed_ = false;
+  // The cursor's, for the open, close and locks (work_area.cc,
+  // area_locks.cc); what is asked per record reads the cursor's own.
+  TableFile& table_ = cursor_.table_;
+  TableLocks& locks_ = cursor_.locks_;
   MemoStore memo_{driver_};
   std::vector<uint16_t> relationTargets_;
 };

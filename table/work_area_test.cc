@@ -50,7 +50,7 @@ TEST_F(Opening, OpensTheTableOnItsFirstRecord) {
   EXPECT_EQ(CurrentAreaNumber(), 1);
   EXPECT_EQ(area->number(), 1);
   EXPECT_EQ(area->alias(), "ZO");
-  EXPECT_EQ(area->driverName(), "DBFNTX");
+  EXPECT_EQ(area->driver().name, "DBFNTX");
   EXPECT_EQ(area->table().name(), Path("zo.dbf"));
   EXPECT_FALSE(area->table().shared());
   EXPECT_FALSE(area->table().readOnly());
@@ -58,7 +58,7 @@ TEST_F(Opening, OpensTheTableOnItsFirstRecord) {
   EXPECT_EQ(area->fieldNumber("AUTO"), 0);
   EXPECT_EQ(ops::RECNO(), 1u);
   EXPECT_FALSE(ops::EOF_());
-  EXPECT_FALSE(area->bufferValid());
+  EXPECT_FALSE(area->cursor().bufferValid());
   EXPECT_FALSE(ops::NETERR());
 }
 
@@ -294,7 +294,7 @@ TEST_F(Opening, NamesGetTheTableExtensionOnlyWhenTheyHaveNone) {
   ops::DBUSEAREA(Value::Logical(false), Value::Text("dbf"), Value::Text(Path("zo.txt")),
                  Value::Text("other "), std::nullopt, std::nullopt, std::nullopt);
   ASSERT_NE(Area(), nullptr);
-  EXPECT_EQ(Area()->driverName(), "DBF");
+  EXPECT_EQ(Area()->driver().name, "DBF");
   EXPECT_EQ(Area()->alias(), "OTHER");
 }
 
@@ -366,14 +366,14 @@ TEST_F(Opening, ReadOnlyTablesRefuseChanges) {
   Use("zo", std::nullopt, Value::Logical(true));
   ASSERT_NE(Area(), nullptr);
   EXPECT_TRUE(Area()->table().readOnly());
-  ASSERT_TRUE(Area()->LoadRecord());
-  EXPECT_THROW((void)Area()->MarkRecordChanged(), QuitUnwind);
+  ASSERT_TRUE(Area()->cursor().LoadRecord());
+  EXPECT_THROW((void)Area()->cursor().MarkRecordChanged(), QuitUnwind);
   ASSERT_EQ(handler.seen().size(), 1u);
   EXPECT_EQ(handler.seen()[0].GenCode, 39);
   EXPECT_EQ(handler.seen()[0].SubCode, 1025);
   EXPECT_EQ(handler.seen()[0].SubSystem, "DBFNTX");
   EXPECT_FALSE(handler.seen()[0].CanRetry || handler.seen()[0].CanDefault);
-  EXPECT_FALSE(Area()->recordChanged());
+  EXPECT_FALSE(Area()->cursor().recordChanged());
 }
 
 class FixedDay : public platform::Host {
@@ -389,7 +389,7 @@ TEST_F(Opening, AppendingRewritesTheHeaderAtCloseAndEndsTheFileWith1A) {
   SmallTable().tail("xy").lastUpdate(2000, 1, 1).language(0x57).writeTo(Path("zo.dbf"));
   Use("zo");
   ASSERT_NE(Area(), nullptr);
-  ASSERT_TRUE(Area()->Append());
+  ASSERT_TRUE(Area()->cursor().Append());
   EXPECT_EQ(ops::RECNO(), 3u);
   EXPECT_EQ(ops::RECCOUNT(), 3u);
   CloseAllWorkAreas();
@@ -421,7 +421,7 @@ TEST_F(Opening, HeaderRewriteAnnouncesTheMemoFileInTheVersionByte) {
     DbtBuilder().writeTo(Path("zo.dbt"));
     Use("zo");
     ASSERT_NE(Area(), nullptr);
-    ASSERT_TRUE(Area()->Append());
+    ASSERT_TRUE(Area()->cursor().Append());
     CloseAllWorkAreas();
     const std::string file = ReadFileBytes(Path("zo.dbf"));
     EXPECT_EQ(static_cast<uint8_t>(file[0]), c.written);

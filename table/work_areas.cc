@@ -70,9 +70,9 @@ bool CloseBeforeRelease(WorkArea& area) {
 void WriteHeldRecordsOfAllAreas(HeldWriteFailure onFailure) {
   ForEachWorkArea([onFailure](WorkArea& area) {
     if (onFailure == HeldWriteFailure::Raise) {
-      (void)area.WriteHeldRecords();
+      (void)area.cursor().WriteHeldRecords();
     } else {
-      area.WriteHeldRecordsQuietly();
+      area.cursor().WriteHeldRecordsQuietly();
     }
   });
 }
@@ -312,7 +312,7 @@ void DBUSEAREA(std::optional<Value> newArea, std::optional<Value> driver,
 
 void DBGOTOP() {
   ProcFrame frame("DBGOTOP");
-  if (WorkArea* area = AreaInUse("DBGOTOP")) (void)area->GotoFirst();
+  if (WorkArea* area = AreaInUse("DBGOTOP")) (void)area->cursor().GotoFirst();
 }
 
 SkipCount::SkipCount(const std::optional<Value>& count) {
@@ -328,40 +328,40 @@ void DBSKIP(SkipCount count) {
   ProcFrame frame("DBSKIP");
   WorkArea* area = AreaInUse("DBSKIP");
   if (area == nullptr) return;
-  (void)area->Skip(count.records);
+  (void)area->cursor().Skip(count.records);
 }
 
 bool EOF_() {
   const WorkArea* area = OpenCurrentArea();
-  return area == nullptr || area->eof();
+  return area == nullptr || area->cursor().eof();
 }
 
 bool BOF() {
   const WorkArea* area = OpenCurrentArea();
-  return area == nullptr || area->bof();
+  return area == nullptr || area->cursor().bof();
 }
 
 uint32_t RECNO() {
   const WorkArea* area = OpenCurrentArea();
-  return area == nullptr ? 0 : area->recordNumber();
+  return area == nullptr ? 0 : area->cursor().recordNumber();
 }
 
 uint32_t RECCOUNT() {
   WorkArea* area = OpenCurrentArea();
-  return area == nullptr ? 0 : area->recordCount();
+  return area == nullptr ? 0 : area->cursor().recordCount();
 }
 
 uint32_t LASTREC() {
   WorkArea* area = OpenCurrentArea();
-  return area == nullptr ? 0 : area->recordCount();
+  return area == nullptr ? 0 : area->cursor().recordCount();
 }
 
 bool DELETED() {
   ProcFrame frame("DELETED");
   WorkArea* area = OpenCurrentArea();
   if (area == nullptr) return false;
-  (void)area->LoadRecord();
-  return area->deleted();
+  (void)area->cursor().LoadRecord();
+  return area->cursor().deleted();
 }
 
 bool NETERR(std::optional<bool> set) {

@@ -4,7 +4,10 @@
 // and reaches the file with the records around it (held_records.cc); any
 // other record is written at once. Shared use writes every record on its
 // own, as other processes must see it.
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "error/proc_chain.h"
 #include "fs/file_access.h"
@@ -13,7 +16,56 @@
 
 namespace vk {
 
+namespace {
+
+// The same literal at the same place: equal as texts, without looking at them.
+bool SameView(std::string_view a, std::string_view b) {
+  return ((a.size() ^ b.size()) | (reinterpret_cast<std::uintptr_t>(a.data()) ^
+                                   reinterpret_cast<std::uintptr_t>(b.data()))) == 0;
+}
+
+}  // namespace
+
+// Record after record in a window: the record, changed in the window's own
+// bytes, is the next of the held run and joins it under the same calls. A
+// window holds records in exclusive use only, and this is no appended one,
+// so there is no header to write.
 bool RecordCursor::writeBackChanged() {
+  if (!appending_ && window_.isNextHeld(recordNumber_, recordBytes_) && underHeldChain()) {
+    window_.holdNext();
+    recordChanged_ = false;
+    table_.writes().note();
+    return true;
+  }
+  return writeBackElsewhere();
+}
+
+// Whether the calls now are those the held run was written back under.
+// Levels of the same literals at the same lines are the same, which their
+// views tell at once; any other difference is judged as texts.
+[[gnu::always_inline]] inline bool RecordCursor::underHeldChain() const {
+  const std::vector<ProcLevel>& now = Procs().levels();
+  if (now.end() - now.begin() != heldChain_.end() - heldChain_.begin()) return false;
+  // From the innermost level, where chains of one procedure differ first.
+  const ProcLevel* held = heldChain_.data() + heldChain_.size();
+  for (const ProcLevel* level = now.data() + now.size(); level != now.data();) {
+    --level;
+    --held;
+    if (level->line != held->line || !SameView(level->name, held->name) ||
+        !SameView(level->module, held->module)) {
+      return underHeldChainAsTexts();
+    }
+  }
+  return true;
+}
+
+// Out of line, as levels of the same literals are the rule.
+[[gnu::noinline]] bool RecordCursor::underHeldChainAsTexts() const {
+  return Procs().is(heldChain_);
+}
+
+// Out of line, as it is taken once per window, and for records written at once.
+[[gnu::noinline]] bool RecordCursor::writeBackElsewhere() {
   if (!writeChangedRecord()) return false;
   recordChanged_ = false;
   table_.writes().note();
@@ -42,7 +94,7 @@ bool RecordCursor::writeChangedRecord() {
 // that a failure found when they are written is raised as theirs.
 bool RecordCursor::holdBackRecord() {
   // Record after record: the next one joins the run under the same calls.
-  if (window_.hasHeld() && Procs().is(heldChain_) && window_.holdBack(recordNumber_, recordBytes_)) {
+  if (window_.hasHeld() && underHeldChain() && window_.holdBack(recordNumber_, recordBytes_)) {
     return true;
   }
   return holdBackStartingRun();
@@ -50,7 +102,7 @@ bool RecordCursor::holdBackRecord() {
 
 // Out of line, as it is taken once per run.
 [[gnu::noinline]] bool RecordCursor::holdBackStartingRun() {
-  if (window_.hasHeld() && !Procs().is(heldChain_) && !WriteHeldRecords()) return false;
+  if (window_.hasHeld() && !underHeldChain() && !WriteHeldRecords()) return false;
   if (!window_.holdBack(recordNumber_, recordBytes_)) {
     // Not next to the held run: that run goes first, then this record starts another.
     if (!WriteHeldRecords() || !window_.holdBack(recordNumber_, recordBytes_)) return false;

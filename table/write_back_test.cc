@@ -34,11 +34,11 @@ class WriteBack : public TableFixture {
   // Marks the current record changed and puts bytes into its first field.
   void Store(const std::string& bytes) {
     WorkArea& area = *Area();
-    ASSERT_TRUE(area.LoadRecord());
-    if (!area.recordChanged()) {
-      ASSERT_TRUE(area.MarkRecordChanged());
+    ASSERT_TRUE(area.cursor().LoadRecord());
+    if (!area.cursor().recordChanged()) {
+      ASSERT_TRUE(area.cursor().MarkRecordChanged());
     }
-    std::memcpy(area.recordBuffer() + 1, bytes.data(), bytes.size());
+    std::memcpy(area.cursor().recordBuffer() + 1, bytes.data(), bytes.size());
   }
 
   FaultFileSystem faults_;
@@ -65,8 +65,8 @@ TEST_F(WriteBack, OneReadPerVisitedRecordAndOneWritePerChangedOne) {
       Store("new");
       Store("two");  // a second store changes only the buffer
     } else if (std::string(step) == "read") {
-      ASSERT_TRUE(Area()->LoadRecord());
-      ASSERT_TRUE(Area()->LoadRecord());
+      ASSERT_TRUE(Area()->cursor().LoadRecord());
+      ASSERT_TRUE(Area()->cursor().LoadRecord());
     }
     ops::DBSKIP();
   }
@@ -128,7 +128,7 @@ TEST_F(WriteBack, AFailedWriteStaysOnTheChangedRecord) {
   ASSERT_EQ(handler.seen().size(), 1u);
   ExpectWriteBackError(handler.seen()[0], Area()->table().name(), 0);
   EXPECT_EQ(ops::RECNO(), 1u);
-  EXPECT_TRUE(Area()->recordChanged());
+  EXPECT_TRUE(Area()->cursor().recordChanged());
   TheRunState().reset();
 
   // The close at the end tries once more, and this time the record gets there.
@@ -208,7 +208,7 @@ TEST_F(WriteBack, AFailedHeaderRewriteIsAWriteErrorNamingTheTable) {
     faults_.failWritesCovering("zo.dbf", c.offset, win32::kDiskFull);  // only the close writes there
     Use("zo");
     ASSERT_NE(Area(), nullptr);
-    ASSERT_TRUE(Area()->Append());
+    ASSERT_TRUE(Area()->cursor().Append());
     EXPECT_THROW(CloseAllWorkAreas(), QuitUnwind);
     faults_.clearFaults();
     ASSERT_EQ(handler.seen().size(), 1u);
