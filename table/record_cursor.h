@@ -71,12 +71,12 @@ class RecordCursor {
   [[nodiscard]] bool Append();
 
   // Loading and changing the record (record_load.cc).
-  [[nodiscard]] bool LoadRecord() { return bufferValid_ || loadRecord(); }
+  [[nodiscard, gnu::always_inline]] bool LoadRecord() { return bufferValid_ || loadRecord(); }
   [[nodiscard]] bool MarkRecordChanged();
   // MarkRecordChanged where it cannot fail or raise: a loaded record of a
   // table in exclusive use open for writing. False, with nothing changed,
   // where MarkRecordChanged must decide.
-  bool markLoadedRecordChanged() {
+  [[gnu::always_inline]] bool markLoadedRecordChanged() {
     if (!bufferValid_ || !positioned_ || table_.readOnly() || table_.shared()) return false;
     recordChanged_ = true;
     return true;
