@@ -107,6 +107,7 @@ void RecordCursor::startRecords(bool flush) {
   useOwnRecordBytes();
   inHandWritten_ = {};
   bufferValid_ = false;
+  markedInPlace_ = !table_.shared() && !table_.readOnly();
   if (!table_.shared()) {
     windowInUse_ = RecordWindowInUse();
     if (windowInUse_) window_.attach(table_.handle(), table_.headerLength(), table_.recordLength());
@@ -120,6 +121,7 @@ void RecordCursor::stopRecords() {
   flusher_.detach();
   window_.detach();
   windowInUse_ = false;
+  markedInPlace_ = false;
   useOwnRecordBytes();  // the window's bytes are gone
 }
 

@@ -77,7 +77,7 @@ class RecordCursor {
   // table in exclusive use open for writing. False, with nothing changed,
   // where MarkRecordChanged must decide.
   [[gnu::always_inline]] bool markLoadedRecordChanged() {
-    if (!bufferValid_ || !positioned_ || table_.readOnly() || table_.shared()) return false;
+    if (!bufferValid_ || !positioned_ || !markedInPlace_) return false;
     recordChanged_ = true;
     return true;
   }
@@ -210,6 +210,9 @@ class RecordCursor {
   std::vector<uint8_t> record_;
   RecordWindow window_;  // exclusive use only
   bool windowInUse_ = false;
+  // Exclusive use, open for writing: a loaded record is marked changed in
+  // place (markLoadedRecordChanged). Fixed from the open to the close.
+  bool markedInPlace_ = false;
   // The chain of calls under which the held records were written back: a
   // failure found when they are written is raised as their write-back.
   std::vector<ProcLevel> heldChain_;
