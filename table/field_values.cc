@@ -55,7 +55,7 @@ bool PutMemoValue(WorkArea& area, int fieldNumber, const Value& value) {
   const StoreStart start = StartStore(area.cursor());
   if (start != StoreStart::Ready) return start == StoreStart::NoRecord;
   if (!area.WriteMemo(fieldNumber, value.text)) return false;
-  RewriteDeletionFlag(area.cursor());
+  area.cursor().settleDeletionFlag();
   return true;
 }
 
@@ -137,7 +137,7 @@ bool WorkArea::putFieldStarting(const FieldDesc& field, const Value& value) {
   }
   switch (EncodeField(field, value, cursor_.recordBuffer() + field.offset)) {
     case EncodeResult::Written:
-      RewriteDeletionFlag(cursor_);
+      cursor_.settleDeletionFlag();
       break;
     case EncodeResult::TypeError:
       RaiseValueError(*this, kDataTypeError, kDataTypeErrorSub);

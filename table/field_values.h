@@ -65,14 +65,6 @@ void StoreFieldFinding(FieldName& name, const Value& value);
 void ReadNameRetrying(FieldName& name, Value& value);
 void StoreFieldRetrying(FieldName& name, const Value& value);
 
-// After a successful store the flag byte says only deleted or not; a 'D' or
-// 'E' (or anything else) is thereby normalised. The byte comes from a table
-// by the deletion state: fewer instructions than a choice between the two.
-[[gnu::always_inline]] inline void RewriteDeletionFlag(RecordCursor& cursor) {
-  static constexpr uint8_t kFlag[2] = {' ', '*'};
-  cursor.recordBuffer()[0] = kFlag[cursor.deleted() ? 1 : 0];
-}
-
 // The common cases of WorkArea::GetField and PutField, nearly every read and
 // store: a Character field read into a text of its width, and a text stored
 // into a Character field. The record is loaded first when the buffer does
@@ -97,7 +89,7 @@ enum class CharacterRead : uint8_t { Done, Other, LoadFailed };
   if (field.kind != FieldKind::Character || !value.isText()) return false;
   if (!cursor.recordChanged() && !cursor.markLoadedRecordChanged()) return false;
   // Such a store always succeeds, so the flag is settled first.
-  RewriteDeletionFlag(cursor);
+  cursor.settleDeletionFlag();
   PutCharacterText(field, value.text, cursor.recordBuffer() + field.offset);
   return true;
 }

@@ -314,6 +314,27 @@ TEST_F(TableTest, SuccessfulStoreRewritesTheFlagByte) {
   EXPECT_EQ(recordOnDisk(table, 4), " b");
 }
 
+// The flag byte a store settled is settled again after a deletion or recall
+// changed it: a record whose 'E' a store made blank keeps its mark, so its
+// deletion writes 'D', which the next store makes '*'.
+TEST_F(TableTest, AStoreAfterADeletionOrRecallSettlesTheFlagAgain) {
+  DbfBuilder table("F C 1");
+  table.rawRecord("Ea").rawRecord("Da").rawRecord(" a");
+  table.writeTo("zo.dbf");
+  open();
+  const bool deleteIt[] = {true, false, true};
+  ops::DBGOTOP();
+  for (const bool del : deleteIt) {
+    StoreField("F", Text("b"));
+    ASSERT_TRUE(del ? area().cursor().Delete() : area().cursor().Recall());
+    StoreField("F", Text("c"));
+    ops::DBSKIP();
+  }
+  EXPECT_EQ(recordOnDisk(table, 1), "*c");
+  EXPECT_EQ(recordOnDisk(table, 2), " c");
+  EXPECT_EQ(recordOnDisk(table, 3), "*c");
+}
+
 TEST_F(TableTest, StoreAtEndOfFileChangesNothing) {
   DbfBuilder table("KOMU C 3, N N 3, M M 10");
   table.version(0x83).record({"abc", "  1", MemoBlock(0)});

@@ -92,6 +92,7 @@ void RecordCursor::rollBackToFirstHeld() {
   bof_ = false;
   encryptedMark_ = dbf::FlagHasEncryptedMark(record_[0]);
   deleted_ = dbf::FlagMeansDeleted(record_[0]);
+  flagSettled_ = false;
 }
 
 void RecordCursor::WriteHeldRecordsQuietly() {

@@ -42,6 +42,7 @@ bool RecordCursor::GotoRecord(uint32_t recordNumber) { return moveTo(recordNumbe
     eof_ = true;
     bof_ = true;
     deleted_ = false;
+    flagSettled_ = false;
     encryptedMark_ = false;
     positioned_ = false;
     BlankRecord();
@@ -163,6 +164,7 @@ bool RecordCursor::setDeleted(bool deleted) {
     recordBytes_[0] = deleted ? '*' : ' ';
   }
   deleted_ = deleted;
+  flagSettled_ = false;
   return true;
 }
 
@@ -186,6 +188,7 @@ bool RecordCursor::Append() {
   bof_ = false;
   eof_ = false;
   deleted_ = false;
+  flagSettled_ = false;
   encryptedMark_ = false;
   appending_ = true;
   recordChanged_ = true;

@@ -56,6 +56,14 @@ class RecordCursor {
   bool bufferValid() const { return bufferValid_; }
   bool recordChanged() const { return recordChanged_; }
   bool deleted() const { return deleted_; }
+  // After a successful store the flag byte says only deleted or not; a 'D'
+  // or 'E' (or anything else) is thereby normalised. A byte that says so
+  // already since the load (nearly every record's ' ') is not written again.
+  [[gnu::always_inline]] void settleDeletionFlag() {
+    if (flagSettled_) return;
+    recordBytes_[0] = deleted_ ? '*' : ' ';
+    flagSettled_ = true;
+  }
 
   // Navigation (navigation.cc).
   [[nodiscard]] bool GotoRecord(uint32_t recordNumber);
@@ -230,6 +238,7 @@ class RecordCursor {
   bool appending_ = false;
   bool deleted_ = false;
   bool encryptedMark_ = false;
+  bool flagSettled_ = false;  // byte 0 of the loaded record says deleted_ as a store leaves it
 
   // Calls that wrote records to the table file, and the record in hand as
   // writeRecordInHand last wrote it (number 0: none).

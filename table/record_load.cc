@@ -40,6 +40,7 @@ bool RecordCursor::loadRecord() {
       BlankRecord();
       positioned_ = false;
       deleted_ = false;
+      flagSettled_ = false;
       encryptedMark_ = false;
       bufferValid_ = true;
       eof_ = true;
@@ -58,10 +59,12 @@ void RecordCursor::noteLoaded() {
   if (flag == ' ') {  // nearly every record: neither deleted nor marked
     encryptedMark_ = false;
     deleted_ = false;
+    flagSettled_ = true;
     return;
   }
   encryptedMark_ = dbf::FlagHasEncryptedMark(flag);
   deleted_ = dbf::FlagMeansDeleted(flag);
+  flagSettled_ = false;
 }
 
 // A record held back is copied, so that its held bytes stay as they were
