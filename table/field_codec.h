@@ -55,9 +55,10 @@ EncodeResult EncodeOtherKinds(const FieldDesc& field, const Value& value, uint8_
 [[gnu::always_inline]] inline void PutCharacterText(const FieldDesc& field,
                                                     const std::string& text, uint8_t* bytes) {
   const std::size_t length = field.length;
-  const std::size_t copied = std::min(text.size(), length);
-  CopyShort(bytes, text.data(), copied);
-  FillShort(bytes + copied, ' ', length - copied);
+  // Most texts fill the field: a value read from a field as wide or wider.
+  if (text.size() >= length) return CopyShort(bytes, text.data(), length);
+  if (!text.empty()) CopyShort(bytes, text.data(), text.size());
+  FillShort(bytes + text.size(), ' ', length - text.size());
 }
 inline EncodeResult EncodeField(const FieldDesc& field, const Value& value, uint8_t* bytes) {
   if (field.kind != FieldKind::Character) return EncodeOtherKinds(field, value, bytes);
