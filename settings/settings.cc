@@ -13,6 +13,11 @@ std::map<int32_t, Value> DefaultOtherSettings() {
   };
 }
 
+Settings& TheSettings() {
+  static Settings settings;
+  return settings;
+}
+
 void ResetSettings() { TheSettings() = Settings{}; }
 
 ConsoleSettingHooks& ConsoleHooks() {

@@ -98,12 +98,8 @@ struct Settings {
   std::map<int32_t, Value> others = DefaultOtherSettings();
 };
 
-// The one process-wide table. Inline, so that asking for it is a test of
-// its first use rather than a call: moving in a table asks on every skip.
-[[gnu::always_inline]] inline Settings& TheSettings() {
-  static Settings settings;
-  return settings;
-}
+// The one process-wide table.
+Settings& TheSettings();
 
 // Fills the table with its defaults (start-up; tests call it to start clean).
 // It forgets open output files without closing them: close them first.

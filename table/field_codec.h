@@ -4,7 +4,6 @@
 // is raised; the caller raises what the result reports.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
