@@ -186,6 +186,8 @@ class RecordCursor {
   [[nodiscard]] bool ReadRecordBytes();
   [[nodiscard]] bool readRecordAlone();  // from the file, not the window
   void BlankRecord();
+  // On the blank record past the last (EOF): loaded, no record of the table.
+  void standPastEnd();
   void useOwnRecordBytes() { recordBytes_ = record_.data(); }
 
   // Write-back (write_back.cc).
@@ -196,7 +198,6 @@ class RecordCursor {
   [[nodiscard]] bool writeChangedRecord();
   [[nodiscard]] bool WriteRecordBytes();
   [[nodiscard]] bool holdBackRecord();  // the current record into the window
-  [[nodiscard]] bool holdBackStartingRun();
   [[nodiscard]] bool writeRecordAtOnce();
   bool inHandOnFile() const;
 

@@ -91,17 +91,9 @@ bool RecordCursor::writeChangedRecord() {
 }
 
 // The records of a held run were written back under one chain of calls, so
-// that a failure found when they are written is raised as theirs.
+// that a failure found when they are written is raised as theirs. (The next
+// record of the run, changed in place, joins it in writeBackChanged.)
 bool RecordCursor::holdBackRecord() {
-  // Record after record: the next one joins the run under the same calls.
-  if (window_.hasHeld() && underHeldChain() && window_.holdBack(recordNumber_, recordBytes_)) {
-    return true;
-  }
-  return holdBackStartingRun();
-}
-
-// Out of line, as it is taken once per run.
-[[gnu::noinline]] bool RecordCursor::holdBackStartingRun() {
   if (window_.hasHeld() && !underHeldChain() && !WriteHeldRecords()) return false;
   if (!window_.holdBack(recordNumber_, recordBytes_)) {
     // Not next to the held run: that run goes first, then this record starts another.
