@@ -9,7 +9,6 @@
 #include "error/proc_chain.h"
 #include "fs/file_access.h"
 #include "table/area_error.h"
-#include "table/dbf_format.h"
 #include "table/record_cursor.h"
 
 namespace vk {
@@ -85,14 +84,10 @@ void RecordCursor::rollBackToFirstHeld() {
   useOwnRecordBytes();
   window_.dropRecords();
   recordNumber_ = failed;
-  positioned_ = true;
-  bufferValid_ = true;
   recordChanged_ = true;
   eof_ = false;
   bof_ = false;
-  encryptedMark_ = dbf::FlagHasEncryptedMark(record_[0]);
-  deleted_ = dbf::FlagMeansDeleted(record_[0]);
-  flagSettled_ = false;
+  noteLoaded();
 }
 
 void RecordCursor::WriteHeldRecordsQuietly() {

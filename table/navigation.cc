@@ -38,14 +38,8 @@ bool RecordCursor::GotoRecord(uint32_t recordNumber) { return moveTo(recordNumbe
     standOn(recordNumber);
   } else {
     recordNumber_ = table_.recordCount() + 1;
-    bufferValid_ = true;
-    eof_ = true;
     bof_ = true;
-    deleted_ = false;
-    flagSettled_ = false;
-    encryptedMark_ = false;
-    positioned_ = false;
-    BlankRecord();
+    standPastEnd();
   }
   return true;
 }

@@ -37,13 +37,7 @@ bool RecordCursor::loadRecord() {
     if (recordNumber_ > table_.recordCount()) {
       // Another process shortened the table under us: the position is now
       // past the end, and the buffer must not show the old bytes as a record.
-      BlankRecord();
-      positioned_ = false;
-      deleted_ = false;
-      flagSettled_ = false;
-      encryptedMark_ = false;
-      bufferValid_ = true;
-      eof_ = true;
+      standPastEnd();
       return true;
     }
   }
@@ -129,6 +123,16 @@ uint32_t RecordCursor::recordCount() {
 void RecordCursor::BlankRecord() {
   dbf::FillBlankRecord(table_.fields(), record_);
   useOwnRecordBytes();
+}
+
+void RecordCursor::standPastEnd() {
+  BlankRecord();
+  bufferValid_ = true;
+  eof_ = true;
+  positioned_ = false;
+  deleted_ = false;
+  encryptedMark_ = false;
+  flagSettled_ = false;
 }
 
 void RecordCursor::afterLock() {
