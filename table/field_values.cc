@@ -110,17 +110,18 @@ void StoreFieldRetrying(FieldName& name, const Value& value) {
 // included; the rest is out of line.
 bool WorkArea::GetField(const FieldDesc& field, Value& out) {
   const CharacterRead read = GetCharacter(cursor_, field, out);
-  return read == CharacterRead::Done || (read == CharacterRead::Other && getFieldLoading(field, out));
+  if (read == CharacterRead::Other) getOtherField(field, out);
+  return read != CharacterRead::LoadFailed;
 }
 
-bool WorkArea::getFieldLoading(const FieldDesc& field, Value& out) {
-  if (!cursor_.LoadRecord()) return false;
+// The record is loaded, and the field is no Character field read into a
+// text of its width.
+void WorkArea::getOtherField(const FieldDesc& field, Value& out) {
   if (field.kind == FieldKind::Memo) {
     out = Value::Text(ReadMemo(NumberOf(*this, field)), true);
   } else {
-    DecodeField(field, cursor_.recordBuffer() + field.offset, out);
+    DecodeFieldInto(field, cursor_.recordBuffer() + field.offset, out);
   }
-  return true;
 }
 
 bool WorkArea::PutField(const FieldDesc& field, const Value& value) {

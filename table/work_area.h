@@ -120,7 +120,7 @@ class WorkArea {
   std::optional<uint32_t> memoReference(const FieldDesc& field);
 
   // GetField and PutField beyond their common case (field_values.cc).
-  [[nodiscard]] bool getFieldLoading(const FieldDesc& field, Value& out);
+  void getOtherField(const FieldDesc& field, Value& out);
   [[nodiscard]] bool putFieldStarting(const FieldDesc& field, const Value& value);
 
   // First, so that the area's address is its cursor's: the per-record path
